@@ -1,0 +1,107 @@
+// The contract between the SDK core and a backend (simulated or GigE Vision).
+//
+// The core owns the C API: it validates handles, keeps each handle's state
+// (created, open, grabbing, lost), answers wrong-state calls itself and only
+// then asks the backend. It also owns the SDK's event thread: backends report
+// link changes through a LinkSink, and the core delivers them to subscribers.
+//
+// A backend knows nothing of the plugin. Its methods return TSR_ statuses and
+// never throw; the core catches anything that escapes anyway.
+#ifndef TSSDK_CORE_BACKEND_H
+#define TSSDK_CORE_BACKEND_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TSSDK.h"
+
+namespace tssdk {
+
+// Called by a backend on its acquisition thread, once per frame. The frame's
+// data stays valid until the sink returns.
+using FrameSink = std::function<void(_TSR_Frame& frame)>;
+
+// Called by a backend from any of its threads when the device goes off line
+// (TSR_EVENT_OFFLINE) or comes back (TSR_EVENT_ONLINE). Must not block: the
+// core only queues the event for its event thread.
+using LinkSink = std::function<void(int event)>;
+
+// One C API call as the core saw it, before dispatch.
+struct CallRecord {
+    const char* function;  // "TSR_OpenEx"
+    std::string key;       // the handle's device key, "-" for none
+    std::string feature;   // feature name, empty when the call has none
+    std::string value;     // written value as text, empty when none
+};
+
+// One device as seen through one handle.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    virtual int open(int access) = 0;
+    virtual int close() = 0;
+    virtual int info(_TSR_DeviceInfo& out) = 0;
+
+    // Frames go to sink on the backend's acquisition thread until stopStream,
+    // which returns only after the last sink call has returned.
+    virtual int startStream(FrameSink sink) = 0;
+    virtual int stopStream() = 0;
+    virtual int statistics(_TSR_StreamStatistics& out) = 0;
+
+    // Installed once per device object, before open; cleared (empty function)
+    // before the object is destroyed.
+    virtual void setLinkSink(LinkSink sink) = 0;
+
+    virtual int executeCommand(const std::string& name) = 0;
+    virtual int setBool(const std::string& name, bool value) = 0;
+    virtual int getBool(const std::string& name, bool& value) = 0;
+    virtual int setEnumSymbol(const std::string& name, const std::string& symbol) = 0;
+    virtual int getEnumSymbol(const std::string& name, std::string& symbol) = 0;
+    virtual int setEnumValue(const std::string& name, int64_t value) = 0;
+    virtual int getEnumValue(const std::string& name, int64_t& value) = 0;
+    virtual int setInt(const std::string& name, int64_t value) = 0;
+    virtual int getInt(const std::string& name, int64_t& value) = 0;
+    virtual int getIntMin(const std::string& name, int64_t& value) = 0;
+    virtual int getIntMax(const std::string& name, int64_t& value) = 0;
+    virtual int setDouble(const std::string& name, double value) = 0;
+    virtual int getDouble(const std::string& name, double& value) = 0;
+    virtual int getDoubleMin(const std::string& name, double& value) = 0;
+    virtual int getDoubleMax(const std::string& name, double& value) = 0;
+    virtual int setString(const std::string& name, const std::string& value) = 0;
+    virtual int getString(const std::string& name, std::string& value) = 0;
+
+    // Works without open: GigE Vision forces an address by the device's MAC.
+    virtual int forceIp(const std::string& ip, const std::string& subnetMask,
+                        const std::string& gateway) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual const char* name() const = 0;
+
+    // The devices visible now, in a stable order.
+    virtual int enumerate(std::vector<_TSR_DeviceInfo>& out) = 0;
+
+    // A device object for the key; TSR_E_NOT_FOUND when no visible device has it.
+    virtual int createDevice(const std::string& key, std::unique_ptr<Device>& out) = 0;
+
+    // Seen before every C API call is dispatched: the simulator logs it and
+    // answers injected failures here. A nonzero result is the call's status.
+    virtual int beforeCall(const CallRecord& call) {
+        (void)call;
+        return TSR_OK;
+    }
+};
+
+// The backends compiled into the library, by name ("sim", "gige").
+std::unique_ptr<Backend> makeBackend(const std::string& name);
+
+}  // namespace tssdk
+
+#endif  // TSSDK_CORE_BACKEND_H

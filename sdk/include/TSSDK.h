@@ -1,0 +1,172 @@
+/* libTSSDK: the camera SDK's C interface.
+ *
+ * Every operation returns an int status, TSR_OK (0) on success or one of the
+ * negative TSR_E_ codes below. Outputs go through pointers; a null or stale
+ * handle is answered with TSR_E_INVALID_HANDLE, never a crash. No C++
+ * exception crosses this interface.
+ *
+ * Threads: frame callbacks run on the SDK's acquisition thread, link
+ * callbacks on its event thread; everything else on the caller's thread.
+ * TSR_StopGrabbing, TSR_Close and TSR_DestroyHandle return only once no
+ * callback for that handle is running or will run, so the caller may then
+ * release whatever the callbacks' user pointer names.
+ */
+#ifndef TSSDK_H
+#define TSSDK_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#if defined(TSSDK_BUILDING_LIBRARY)
+#define TSR_API __attribute__((visibility("default")))
+#else
+#define TSR_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status codes. */
+#define TSR_OK 0
+#define TSR_E_ERROR (-101)             /* unspecified failure */
+#define TSR_E_INVALID_HANDLE (-102)    /* null, unknown or destroyed handle */
+#define TSR_E_INVALID_PARAMETER (-103) /* null pointer, bad text, wrong feature type */
+#define TSR_E_NOT_SUPPORTED (-104)     /* no such feature or operation */
+#define TSR_E_OUT_OF_RANGE (-105)      /* value outside the feature's bounds or symbols */
+#define TSR_E_ACCESS_DENIED (-106)     /* device held by another handle, read-only feature */
+#define TSR_E_NO_DATA (-107)           /* nothing to deliver: no device, no frame */
+#define TSR_E_TIMEOUT (-108)           /* the device did not answer in time */
+#define TSR_E_WRONG_STATE (-109)       /* call not allowed in the handle's state */
+#define TSR_E_NOT_CONNECTED (-110)     /* the device went off the network */
+#define TSR_E_NOT_FOUND (-111)         /* no visible device has the key */
+
+/* Sizes of the text fields; each holds NUL-ended text when it fits. A record
+ * that came from the network may fill a field without a NUL byte. */
+#define TSR_KEY_SIZE 256
+#define TSR_NAME_SIZE 64
+#define TSR_INFO_SIZE 64
+#define TSR_ADDRESS_SIZE 32
+
+/* _TSR_DeviceInfo.cameraType */
+#define TSR_CAMERA_TYPE_GIGE 0
+#define TSR_CAMERA_TYPE_UNDEFINED 255
+
+/* TSR_EnumDevices interface types */
+#define TSR_INTERFACE_ALL 0
+#define TSR_INTERFACE_GIGE 1
+
+/* TSR_CreateHandle creation modes */
+#define TSR_CREATE_BY_KEY 1
+
+/* TSR_OpenEx access values */
+#define TSR_ACCESS_EXCLUSIVE 1
+
+/* _TSR_SConnectArg.event */
+#define TSR_EVENT_OFFLINE 0
+#define TSR_EVENT_ONLINE 1
+
+/* Pixel formats (GigE Vision PFNC values). */
+#define TSR_PIXEL_MONO8 0x01080001u
+
+typedef void* TSR_HANDLE;
+
+typedef struct _TSR_GigEInfo {
+    char mac[TSR_ADDRESS_SIZE];             /* "00:11:22:33:44:55" */
+    char ip[TSR_ADDRESS_SIZE];              /* dotted decimal */
+    char subnetMask[TSR_ADDRESS_SIZE];
+    char gateway[TSR_ADDRESS_SIZE];
+    char ipConfigValidity[TSR_ADDRESS_SIZE]; /* "Valid" or "Invalid On This Interface" */
+    char interfaceIp[TSR_ADDRESS_SIZE];     /* the host interface that reaches the device */
+    char interfaceSubnetMask[TSR_ADDRESS_SIZE];
+    char interfaceGateway[TSR_ADDRESS_SIZE];
+} _TSR_GigEInfo;
+
+typedef struct _TSR_DeviceInfo {
+    int32_t cameraType;                     /* TSR_CAMERA_TYPE_*; first member */
+    char key[TSR_KEY_SIZE];                 /* identifies the device across restarts */
+    char vendorName[TSR_NAME_SIZE];
+    char modelName[TSR_NAME_SIZE];
+    char serialNumber[TSR_NAME_SIZE];
+    char deviceVersion[TSR_NAME_SIZE];
+    char manufacturerInfo[TSR_INFO_SIZE];
+    _TSR_GigEInfo gige;
+} _TSR_DeviceInfo;
+
+/* Filled by TSR_EnumDevices. The records belong to the SDK and stay valid
+ * until the next TSR_EnumDevices call on the same thread. */
+typedef struct _TSR_DeviceList {
+    uint32_t count;
+    _TSR_DeviceInfo* devices;
+} _TSR_DeviceList;
+
+/* One delivered frame; data is valid only during the callback. */
+typedef struct _TSR_Frame {
+    const unsigned char* data;
+    uint32_t size;          /* bytes at data */
+    uint32_t width;
+    uint32_t height;
+    uint32_t pixelFormat;   /* TSR_PIXEL_* */
+    uint64_t blockId;       /* counts from 1 at each start */
+    uint64_t timestamp;     /* nanoseconds, steady clock of the device */
+} _TSR_Frame;
+
+typedef struct _TSR_SConnectArg {
+    int32_t event;          /* TSR_EVENT_OFFLINE or TSR_EVENT_ONLINE; first member */
+} _TSR_SConnectArg;
+
+typedef struct _TSR_StreamStatistics {
+    uint64_t delivered;     /* frames handed to the frame callback */
+    uint64_t failed;        /* frames lost or incomplete */
+    uint64_t underruns;     /* frames dropped for want of a free buffer */
+} _TSR_StreamStatistics;
+
+typedef void (*TSR_FrameCallback)(_TSR_Frame* frame, void* user);
+typedef void (*TSR_ConnectCallback)(const _TSR_SConnectArg* arg, void* user);
+
+/* Discovery */
+TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType);
+
+/* Handles */
+TSR_API int TSR_CreateHandle(TSR_HANDLE* handle, int mode, const void* identifier);
+TSR_API int TSR_DestroyHandle(TSR_HANDLE handle);
+TSR_API int TSR_Open(TSR_HANDLE handle);
+TSR_API int TSR_OpenEx(TSR_HANDLE handle, int access);
+TSR_API int TSR_Close(TSR_HANDLE handle);
+TSR_API int TSR_GetDeviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info);
+
+/* Acquisition and link events */
+TSR_API int TSR_AttachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user);
+TSR_API int TSR_SubscribeConnectArg(TSR_HANDLE handle, TSR_ConnectCallback callback, void* user);
+TSR_API int TSR_StartGrabbing(TSR_HANDLE handle);
+TSR_API int TSR_StopGrabbing(TSR_HANDLE handle);
+TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats);
+
+/* Features, by GenICam name */
+TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name);
+TSR_API int TSR_SetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool value);
+TSR_API int TSR_GetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool* value);
+TSR_API int TSR_SetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, const char* symbol);
+TSR_API int TSR_GetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, char* symbol, uint32_t size);
+TSR_API int TSR_SetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int value);
+TSR_API int TSR_GetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int* value);
+TSR_API int TSR_SetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t value);
+TSR_API int TSR_GetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t* value);
+TSR_API int TSR_GetIntFeatureMin(TSR_HANDLE handle, const char* name, int64_t* value);
+TSR_API int TSR_GetIntFeatureMax(TSR_HANDLE handle, const char* name, int64_t* value);
+TSR_API int TSR_SetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double value);
+TSR_API int TSR_GetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double* value);
+TSR_API int TSR_GetDoubleFeatureMin(TSR_HANDLE handle, const char* name, double* value);
+TSR_API int TSR_GetDoubleFeatureMax(TSR_HANDLE handle, const char* name, double* value);
+TSR_API int TSR_SetStringFeatureValue(TSR_HANDLE handle, const char* name, const char* value);
+TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char* value, uint32_t size);
+
+/* GigE Vision addressing: sets the device's current address until it restarts. */
+TSR_API int TSR_GIGE_ForceIpAddress(TSR_HANDLE handle, const char* ip, const char* subnetMask,
+                                    const char* gateway);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TSSDK_H */
