@@ -99,8 +99,10 @@ public:
     }
 };
 
-// The backends compiled into the library, by name ("sim", "gige").
-std::unique_ptr<Backend> makeBackend(const std::string& name);
+// The backends compiled into the library. makeGigeBackend exists only when the
+// library is built with Aravis (TSSDK_WITH_GIGE).
+std::unique_ptr<Backend> makeSimBackend();
+std::unique_ptr<Backend> makeGigeBackend();
 
 }  // namespace tssdk
 
