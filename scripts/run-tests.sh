@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the project three times (plain, AddressSanitizer with
+# UndefinedBehaviorSanitizer, ThreadSanitizer) and runs the whole suite in each.
+# Any failing test or sanitizer report fails the run.
+set -eu
+
+jobs=${JOBS:-$(nproc)}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# A sanitizer report ends the process with a failing status.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+run_suite() {
+    build=$1
+    shift
+    echo "=== $build"
+    cmake -S "$root" -B "$root/$build" "$@"
+    cmake --build "$root/$build" -j"$jobs"
+    ctest --test-dir "$root/$build" --output-on-failure -j"$jobs"
+}
+
+run_suite build
+run_suite build-asan -DTARSIER_SANITIZE=address
+run_suite build-tsan -DTARSIER_SANITIZE=thread
