@@ -1,8 +1,51 @@
 #include "tarsiercamera.h"
 
-// Discovery of the vendor's cameras.
+#include <cstring>
 
-QVector<_cameraInfo> TarsierCamera::FindCameras() { return {}; }
+#include "devicefieldtext.h"
+
+// Discovery of the vendor's cameras, each with its address settled first.
+
+namespace {
+
+static_assert(sizeof(_cameraInfo::cameraKey) == sizeof(_TSR_DeviceInfo::key),
+              "a record carries the device key as enumerated, byte for byte");
+
+bool isVendorCamera(const _TSR_DeviceInfo& device)
+{
+    const QByteArray manufacturer = fieldText(device.manufacturerInfo);
+    return manufacturer.contains("Machine Vision") || manufacturer.contains("Tarsier Technology");
+}
+
+}  // namespace
+
+QVector<_cameraInfo> TarsierCamera::FindCameras()
+{
+    QVector<_cameraInfo> cameras;
+    // Discovery goes by the count alone; the preset keeps a list the SDK did
+    // not fill from being read.
+    _TSR_DeviceList list{};
+    TSR_EnumDevices(&list, TSR_INTERFACE_ALL);
+    if (!list.devices)
+        return cameras;
+
+    for (uint32_t i = 0; i < list.count; ++i) {
+        const _TSR_DeviceInfo device = list.devices[i];
+        if (!isVendorCamera(device))
+            continue;
+        // Described whether the address stayed, changed or the change failed.
+        autoSetCameraIP(device);
+
+        _cameraInfo camera;
+        camera.cameraIndex = cameras.size();
+        camera.pluginIID = QStringLiteral(TarsierCamera_iid);
+        std::memcpy(camera.cameraKey, device.key, sizeof camera.cameraKey);
+        camera.setting = QJsonObject();
+        cameras.append(camera);
+    }
+    return cameras;
+}
+
 int TarsierCamera::FindCamerasCount(bool all)
 {
     (void)all;
