@@ -1,0 +1,58 @@
+// One camera, from discovery to closing, driven through the host contract only.
+#ifndef CAMHOST_CAMERASESSION_H
+#define CAMHOST_CAMERASESSION_H
+
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+#include "camerainterface.h"
+
+// One Mono8 frame: one byte per pixel, rows without gaps (camhost never
+// switches colour on).
+struct Frame {
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// The device key of a record, read up to its NUL.
+QString cameraKeyOf(const _cameraInfo& info);
+
+// The record that a selector names: a camera whose key is the text, else the
+// camera at that index of the list; an empty selector names the first listed.
+// Null when none matches.
+const _cameraInfo* chooseCamera(const QVector<_cameraInfo>& cameras, const QString& selector);
+
+// Owns the camera object that the factory made. The destructor stops and
+// closes the camera before deleting it, as the host contract asks, so that
+// every way out of a command (an error, Ctrl-C) leaves the device closed.
+class CameraSession {
+public:
+    explicit CameraSession(CameraInterface& factory);
+    ~CameraSession();
+    CameraSession(const CameraSession&) = delete;
+    CameraSession& operator=(const CameraSession&) = delete;
+
+    // Discovery, choice, CreateNewCamera and CameraOpen; false with error().
+    bool open(const QString& selector);
+    // CameraStart; false with error().
+    bool start();
+
+    CameraInterface& camera() const;
+    QString key() const;
+    QString error() const;
+
+    // Sizes the frame for the resolution the open camera reports; false with
+    // error() when that size is not usable.
+    bool allocateFrame(Frame& frame);
+
+private:
+    CameraInterface& factory;
+    std::unique_ptr<CameraInterface> device;
+    QString cameraKey;
+    QString lastError;
+};
+
+#endif  // CAMHOST_CAMERASESSION_H

@@ -1,0 +1,121 @@
+#include "camhost.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "cameraplugin.h"
+#include "command.h"
+#include "console.h"
+#include "exitcode.h"
+
+namespace {
+
+const QString programUsage = QStringLiteral("camhost [--plugin PATH] ");
+
+QString programDescription()
+{
+    QString text = QStringLiteral(
+        "Loads the CameraTarsier plugin the way a host application does and drives\n"
+        "a camera through it.\n\nCommands:\n");
+    for (const CommandEntry& entry : commandTable())
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QLatin1String(entry.name), -9)
+                    .arg(QLatin1String(entry.summary));
+    text += QStringLiteral(
+        "\nRun 'camhost COMMAND --help' for the options of a command.\n\n"
+        "The plugin is looked for next to the program unless --plugin or\n"
+        "CAMHOST_PLUGIN names it.\n\n"
+        "Examples:\n"
+        "  camhost list\n"
+        "  camhost grab -o frame.png\n"
+        "  camhost --plugin ~/tarsier/lib/camera-plugins/libCameraTarsier.so stream -s 10\n\n"
+        "Exit status: 0 success, 1 bad usage, 2 camera (or plugin) not found,\n"
+        "not opened or not read.");
+    return text;
+}
+
+// Qt's help with our own usage line, which names the command.
+void printHelp(const QCommandLineParser& parser, const QString& usage)
+{
+    const QString text = parser.helpText();
+    const QString rest = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+    std::fputs(QStringLiteral("Usage: %1\n%2").arg(usage, rest).toLocal8Bit().constData(), stdout);
+}
+
+int usageError(const QString& fault, const QString& helpCommand)
+{
+    printError(fault);
+    printError(QStringLiteral("run '%1' for usage").arg(helpCommand));
+    return ExitCode::Usage;
+}
+
+const CommandEntry* findCommand(const QString& name)
+{
+    for (const CommandEntry& entry : commandTable()) {
+        if (name == QLatin1String(entry.name)) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int runCamhost(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(programDescription());
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption pluginOption(QStringLiteral("plugin"),
+                                          QStringLiteral("The camera plugin to load."),
+                                          QStringLiteral("PATH"));
+    parser.addOption(pluginOption);
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("The command to run, followed by its options."),
+                                 QStringLiteral("COMMAND [options]"));
+    // Everything from the command on belongs to the command.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+
+    const QString programHelp = QStringLiteral("camhost --help");
+    if (!parser.parse(arguments)) return usageError(parser.errorText(), programHelp);
+    if (parser.isSet(helpOption)) {
+        printHelp(parser, programUsage + QStringLiteral("COMMAND [options]"));
+        return ExitCode::Success;
+    }
+    if (parser.isSet(versionOption)) {
+        printLine(QStringLiteral("camhost ") + QCoreApplication::applicationVersion());
+        return ExitCode::Success;
+    }
+    if (parser.isSet(pluginOption) && parser.value(pluginOption).isEmpty())
+        return usageError(QStringLiteral("--plugin needs a path"), programHelp);
+
+    const QStringList commandArguments = parser.positionalArguments();
+    if (commandArguments.isEmpty())
+        return usageError(QStringLiteral("no command given"), programHelp);
+    const CommandEntry* entry = findCommand(commandArguments.first());
+    if (!entry)
+        return usageError(QStringLiteral("unknown command '%1'").arg(commandArguments.first()),
+                          programHelp);
+
+    std::unique_ptr<Command> command = entry->make();
+    QCommandLineParser commandParser;
+    const QCommandLineOption commandHelpOption = commandParser.addHelpOption();
+    command->describe(commandParser);
+    const QString commandHelp = QStringLiteral("camhost %1 --help").arg(QLatin1String(entry->name));
+    // The command's name stands where a parser expects the program's.
+    if (!commandParser.parse(commandArguments))
+        return usageError(commandParser.errorText(), commandHelp);
+    if (commandParser.isSet(commandHelpOption)) {
+        printHelp(commandParser, programUsage + QLatin1String(entry->usage));
+        return ExitCode::Success;
+    }
+    const QString fault = command->accept(commandParser);
+    if (!fault.isEmpty()) return usageError(fault, commandHelp);
+
+    CameraPlugin plugin;
+    if (!plugin.load(pluginCandidates(parser.value(pluginOption)))) {
+        printError(plugin.error());
+        return ExitCode::CameraFailure;
+    }
+    return command->run(plugin.factory());
+}

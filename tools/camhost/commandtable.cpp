@@ -1,0 +1,23 @@
+#include "command.h"
+
+const std::vector<CommandEntry>& commandTable()
+{
+    static const std::vector<CommandEntry> table = {
+        {"list", "list", "list the cameras, one line each: index and key", makeListCommand},
+        {"grab", "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE]",
+         "wait for some frames, save the last as PNG or PGM, print the frame rate",
+         makeGrabCommand},
+        {"stream", "stream [-c KEY|INDEX] [-s SECONDS]",
+         "stream and show frames received and frames per second", makeStreamCommand},
+        {"set", "set [-c KEY|INDEX] NAME=VALUE...", "change exposure, gain, mirroring, trigger...",
+         makeSetCommand},
+        {"settings", "settings [-c KEY|INDEX] apply FILE.json | restore [-o FILE.json]",
+         "apply a settings document, or restore the defaults and write them out",
+         makeSettingsCommand},
+        {"trigger", "trigger [-c KEY|INDEX] -n N [-o PATTERN]",
+         "software-trigger N frames and save each", makeTriggerCommand},
+        {"watch", "watch [-c KEY|INDEX] [-s SECONDS]",
+         "stream, and bring the camera back whenever its link is lost", makeWatchCommand},
+    };
+    return table;
+}

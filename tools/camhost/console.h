@@ -1,0 +1,39 @@
+// Writing results to standard output and errors to standard error.
+#ifndef CAMHOST_CONSOLE_H
+#define CAMHOST_CONSOLE_H
+
+#include <QString>
+
+// One result line on standard output.
+void printLine(const QString& text);
+
+// One error line on standard error, prefixed with the program's name.
+void printError(const QString& text);
+
+// Standard output as seen by a command that reports as it goes. On a terminal
+// a progress or live line is redrawn in place; elsewhere progress is left out
+// and each live update is a line of its own, so that logs and pipes stay readable.
+class ConsoleLine {
+public:
+    ConsoleLine();
+    ~ConsoleLine();
+    ConsoleLine(const ConsoleLine&) = delete;
+    ConsoleLine& operator=(const ConsoleLine&) = delete;
+
+    // Shown only on a terminal.
+    void progress(const QString& text);
+    // Redrawn on a terminal, a line of its own elsewhere.
+    void live(const QString& text);
+    // A full line; a live or progress line on the terminal is ended first.
+    void line(const QString& text);
+    // Ends a live or progress line on the terminal, before an error is shown.
+    void end();
+
+private:
+    void redraw(const QString& text);
+
+    const bool terminal;
+    bool redrawn = false;
+};
+
+#endif  // CAMHOST_CONSOLE_H

@@ -1,0 +1,115 @@
+// camhost grab
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "camerasession.h"
+#include "command.h"
+#include "console.h"
+#include "exitcode.h"
+#include "framewait.h"
+#include "imagefile.h"
+#include "options.h"
+
+namespace {
+
+class GrabCommand : public Command {
+public:
+    void describe(QCommandLineParser& parser) override
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Opens the camera, starts it, waits for FRAMES new frames and saves the last\n"
+            "one as PNG or PGM (by the file's extension); prints where the file is and\n"
+            "the frame rate measured between the first and the last frame.\n\n"
+            "Examples:\n  camhost grab -o frame.png\n  camhost grab -c 1 -n 20 -o last.pgm"));
+        parser.addOption(cameraOpt);
+        parser.addOption(framesOpt);
+        parser.addOption(outputOpt);
+        parser.addOption(timeoutOpt);
+    }
+
+    QString accept(const QCommandLineParser& parser) override
+    {
+        camera = parser.value(cameraOpt);
+        output = parser.value(outputOpt);
+        QString fault = parseCount(QStringLiteral("-n"), parser.value(framesOpt), frames);
+        if (fault.isEmpty())
+            fault = parseSeconds(QStringLiteral("-t"), parser.value(timeoutOpt), timeoutSeconds);
+        if (fault.isEmpty()) fault = checkImageName(output);
+        if (fault.isEmpty()) fault = checkArgumentCount(parser, 0);
+        return fault;
+    }
+
+    int run(CameraInterface& factory) override
+    {
+        CameraSession session(factory);
+        Frame frame;
+        if (!session.open(camera) || !session.allocateFrame(frame) || !session.start()) {
+            printError(session.error());
+            return ExitCode::CameraFailure;
+        }
+
+        ConsoleLine console;
+        QElapsedTimer clock;
+        qint64 lastFrameNs = 0;  // since the first frame
+        for (int received = 0; received < frames;) {
+            switch (waitForFrame(session.camera(), frame, int(timeoutSeconds * 1000))) {
+                case FrameWait::Stopped:
+                    console.line(QStringLiteral("interrupted after %1 of %2 frames; nothing saved")
+                                     .arg(received)
+                                     .arg(frames));
+                    return ExitCode::Success;
+                case FrameWait::TimedOut:
+                    console.end();
+                    printError(QStringLiteral("camera %1 delivered no frame within %2 s")
+                                   .arg(session.key())
+                                   .arg(timeoutSeconds));
+                    return ExitCode::CameraFailure;
+                case FrameWait::Received:
+                    break;
+            }
+            if (++received == 1)
+                clock.start();
+            else
+                lastFrameNs = clock.nsecsElapsed();
+            console.progress(QStringLiteral("frame %1 of %2").arg(received).arg(frames));
+        }
+
+        const QString fault = saveImage(output, frame);
+        if (!fault.isEmpty()) {
+            console.end();
+            printError(fault);
+            return ExitCode::Usage;
+        }
+        console.line(QStringLiteral("saved frame %1 (%2 x %3) of camera %4 to %5")
+                         .arg(frames)
+                         .arg(frame.width)
+                         .arg(frame.height)
+                         .arg(session.key(), QFileInfo(output).absoluteFilePath()));
+        if (lastFrameNs > 0)
+            console.line(QStringLiteral("frame rate: %1 fps")
+                             .arg((frames - 1) * 1e9 / double(lastFrameNs), 0, 'f', 1));
+        return ExitCode::Success;
+    }
+
+private:
+    const QCommandLineOption cameraOpt = cameraOption();
+    const QCommandLineOption timeoutOpt = frameTimeoutOption();
+    const QCommandLineOption framesOpt{
+        {QStringLiteral("n"), QStringLiteral("frames")},
+        QStringLiteral("How many new frames to wait for (default: 5)."),
+        QStringLiteral("FRAMES"),
+        QStringLiteral("5")};
+    const QCommandLineOption outputOpt{
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("The image file, .png or .pgm (default: frame.png)."),
+        QStringLiteral("FILE"),
+        QStringLiteral("frame.png")};
+    QString camera;
+    QString output;
+    int frames = 0;
+    double timeoutSeconds = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeGrabCommand() { return std::make_unique<GrabCommand>(); }

@@ -1,0 +1,43 @@
+// camhost list
+#include <QVector>
+
+#include "camerainterface.h"
+#include "camerasession.h"
+#include "command.h"
+#include "console.h"
+#include "exitcode.h"
+#include "options.h"
+
+namespace {
+
+class ListCommand : public Command {
+public:
+    void describe(QCommandLineParser& parser) override
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Lists the cameras that the plugin finds, one line each: the index and the\n"
+            "key, either of which -c of the other commands accepts.\n\n"
+            "Example:\n  camhost list"));
+    }
+
+    QString accept(const QCommandLineParser& parser) override
+    {
+        return checkArgumentCount(parser, 0);
+    }
+
+    int run(CameraInterface& factory) override
+    {
+        const QVector<_cameraInfo> cameras = factory.FindCameras();
+        if (cameras.isEmpty()) {
+            printError(QStringLiteral("no camera found"));
+            return ExitCode::CameraFailure;
+        }
+        for (const _cameraInfo& info : cameras)
+            printLine(QStringLiteral("%1 %2").arg(info.cameraIndex).arg(cameraKeyOf(info)));
+        return ExitCode::Success;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeListCommand() { return std::make_unique<ListCommand>(); }

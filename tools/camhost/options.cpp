@@ -1,0 +1,64 @@
+#include "options.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "imagefile.h"
+
+QCommandLineOption cameraOption()
+{
+    return QCommandLineOption(
+        {QStringLiteral("c"), QStringLiteral("camera")},
+        QStringLiteral(
+            "The camera: its key, or its index in the list (default: the first listed)."),
+        QStringLiteral("KEY|INDEX"));
+}
+
+QCommandLineOption frameTimeoutOption()
+{
+    return QCommandLineOption({QStringLiteral("t"), QStringLiteral("timeout")},
+                              QStringLiteral("How long to wait for each frame (default: 5)."),
+                              QStringLiteral("SECONDS"), QStringLiteral("5"));
+}
+
+QCommandLineOption durationOption()
+{
+    return QCommandLineOption({QStringLiteral("s"), QStringLiteral("seconds")},
+                              QStringLiteral("How long to run (default: until Ctrl-C)."),
+                              QStringLiteral("SECONDS"));
+}
+
+QString parseCount(const QString& option, const QString& text, int& count)
+{
+    bool isNumber = false;
+    count = text.toInt(&isNumber);
+    if (!isNumber || count < 1)
+        return QStringLiteral("%1 '%2': expected a whole number of at least 1").arg(option, text);
+    return {};
+}
+
+QString parseSeconds(const QString& option, const QString& text, double& seconds)
+{
+    bool isNumber = false;
+    seconds = text.toDouble(&isNumber);
+    // A day bounds it well inside the millisecond range of Qt's timers.
+    if (!isNumber || !std::isfinite(seconds) || seconds <= 0 || seconds > 86400)
+        return QStringLiteral("%1 '%2': expected a number of seconds above 0 and at most 86400")
+            .arg(option, text);
+    return {};
+}
+
+QString checkImageName(const QString& path)
+{
+    if (imageTypeOf(path) == ImageType::Unknown)
+        return QStringLiteral("'%1': unknown image type; use .png or .pgm").arg(path);
+    return {};
+}
+
+QString checkArgumentCount(const QCommandLineParser& parser, int expected)
+{
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() > expected)
+        return QStringLiteral("unexpected argument '%1'").arg(arguments.at(expected));
+    return {};
+}

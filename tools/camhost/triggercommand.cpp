@@ -1,0 +1,124 @@
+// camhost trigger
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "camerasession.h"
+#include "command.h"
+#include "console.h"
+#include "exitcode.h"
+#include "framewait.h"
+#include "imagefile.h"
+#include "options.h"
+
+namespace {
+
+const QRegularExpression numberPlace(QStringLiteral("#+"));
+
+// The pattern with its first run of '#' replaced by the number, zero-padded to the run's length.
+QString numberedName(const QString& pattern, int number)
+{
+    const QRegularExpressionMatch place = numberPlace.match(pattern);
+    QString name = pattern;
+    return name.replace(
+        place.capturedStart(), place.capturedLength(),
+        QStringLiteral("%1").arg(number, place.capturedLength(), 10, QLatin1Char('0')));
+}
+
+class TriggerCommand : public Command {
+public:
+    void describe(QCommandLineParser& parser) override
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Switches the camera to software triggering, starts it, fires N software\n"
+            "triggers one after the other and saves the frame of each. In PATTERN the\n"
+            "first run of '#' is replaced by the trigger's number, zero-padded to the\n"
+            "run's length; the extension (.png or .pgm) chooses the format.\n\n"
+            "Example:\n  camhost trigger -n 3 -o shot-##.pgm   (shot-01.pgm ... shot-03.pgm)"));
+        parser.addOption(cameraOpt);
+        parser.addOption(countOpt);
+        parser.addOption(patternOpt);
+        parser.addOption(timeoutOpt);
+    }
+
+    QString accept(const QCommandLineParser& parser) override
+    {
+        camera = parser.value(cameraOpt);
+        pattern = parser.value(patternOpt);
+        if (!parser.isSet(countOpt)) return QStringLiteral("trigger needs -n N");
+        QString fault = parseCount(QStringLiteral("-n"), parser.value(countOpt), triggers);
+        if (fault.isEmpty())
+            fault = parseSeconds(QStringLiteral("-t"), parser.value(timeoutOpt), timeoutSeconds);
+        if (fault.isEmpty() && !pattern.contains(numberPlace))
+            fault =
+                QStringLiteral("-o '%1': the pattern needs a # where the number goes").arg(pattern);
+        if (fault.isEmpty()) fault = checkImageName(pattern);
+        if (fault.isEmpty()) fault = checkArgumentCount(parser, 0);
+        return fault;
+    }
+
+    int run(CameraInterface& factory) override
+    {
+        CameraSession session(factory);
+        Frame frame;
+        if (!session.open(camera) || !session.allocateFrame(frame)) {
+            printError(session.error());
+            return ExitCode::CameraFailure;
+        }
+        // Before the start, so that no free-running frame is taken for a triggered one.
+        session.camera().CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
+        if (!session.start()) {
+            printError(session.error());
+            return ExitCode::CameraFailure;
+        }
+
+        for (int number = 1; number <= triggers; ++number) {
+            session.camera().SoftWareTrig();
+            switch (waitForFrame(session.camera(), frame, int(timeoutSeconds * 1000))) {
+                case FrameWait::Stopped:
+                    printLine(QStringLiteral("interrupted after %1 of %2 triggers")
+                                  .arg(number - 1)
+                                  .arg(triggers));
+                    return ExitCode::Success;
+                case FrameWait::TimedOut:
+                    printError(
+                        QStringLiteral("camera %1 delivered no frame for trigger %2 within %3 s")
+                            .arg(session.key())
+                            .arg(number)
+                            .arg(timeoutSeconds));
+                    return ExitCode::CameraFailure;
+                case FrameWait::Received:
+                    break;
+            }
+            const QString name = numberedName(pattern, number);
+            const QString fault = saveImage(name, frame);
+            if (!fault.isEmpty()) {
+                printError(fault);
+                return ExitCode::Usage;
+            }
+            printLine(QStringLiteral("trigger %1: saved %2")
+                          .arg(number)
+                          .arg(QFileInfo(name).absoluteFilePath()));
+        }
+        return ExitCode::Success;
+    }
+
+private:
+    const QCommandLineOption cameraOpt = cameraOption();
+    const QCommandLineOption timeoutOpt = frameTimeoutOption();
+    const QCommandLineOption countOpt{{QStringLiteral("n"), QStringLiteral("triggers")},
+                                      QStringLiteral("How many software triggers to fire."),
+                                      QStringLiteral("N")};
+    const QCommandLineOption patternOpt{
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("The image files, # standing for the number (default: trigger-###.png)."),
+        QStringLiteral("PATTERN"),
+        QStringLiteral("trigger-###.png")};
+    QString camera;
+    QString pattern;
+    int triggers = 0;
+    double timeoutSeconds = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeTriggerCommand() { return std::make_unique<TriggerCommand>(); }
