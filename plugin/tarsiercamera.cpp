@@ -1,15 +1,30 @@
 #include "tarsiercamera.h"
 
+#include "devicefieldtext.h"
+#include "int32bits.h"
+
 // Construction, camera objects and the operations that only read or record members.
 
 TarsierCamera::TarsierCamera() = default;
 
-TarsierCamera::~TarsierCamera() = default;
+TarsierCamera::~TarsierCamera()
+{
+    // The host is meant to stop and close first; if it did not, the SDK must
+    // stop calling back with this object before its members go.
+    if (devHandle) {
+        CameraStop();
+        CameraClose();
+    }
+}
 
 CameraInterface* TarsierCamera::CreateNewCamera(_cameraInfo info)
 {
-    (void)info;
-    return nullptr;
+    auto* camera = new TarsierCamera;
+    camera->cameraIndex = info.cameraIndex;
+    // The key field need not hold a NUL; then all of it is the key.
+    camera->cameraKey = QString::fromUtf8(fieldText(info.cameraKey));
+    camera->cameraInfo = info;
+    return camera;
 }
 
 _cameraInfo TarsierCamera::getCameraInfo() { return cameraInfo; }
@@ -26,8 +41,8 @@ void TarsierCamera::GetGammaRange(int& min, int& max) { min = gammaMin; max = ga
 
 void TarsierCamera::GetImageResolution(int& width, int& height)
 {
-    width = static_cast<int>(imageWidth);
-    height = static_cast<int>(imageHeight);
+    width = low32(imageWidth);
+    height = low32(imageHeight);
 }
 
 void TarsierCamera::SetColor(bool on) { isColor = on; }

@@ -1,10 +1,121 @@
 #include "tarsiercamera.h"
 
+#include <cstdio>
+
 // Opening into the default configuration, starting, stopping and closing.
 
-bool TarsierCamera::CameraOpen() { return false; }
-void TarsierCamera::CameraClose() {}
-bool TarsierCamera::CameraStart() { return false; }
-int TarsierCamera::CameraStop() { return TSR_E_NOT_SUPPORTED; }
-void TarsierCamera::initSetting() {}
-void TarsierCamera::initImage() {}
+namespace {
+
+constexpr int kCreateByKey = 1;
+constexpr int kExclusiveAccess = 1;
+constexpr int kUndefinedCameraType = 255;
+constexpr int kShortestKey = 8;
+constexpr double kDefaultFrameRate = 20.0;
+constexpr unsigned int kSharpnessOn = 1;
+constexpr int64_t kHeartbeatTimeoutMs = 1000;
+
+// The camera reports its size; the latest-frame buffer and the host's copy
+// must both be sizable from it.
+bool frameBytes(qint64 width, qint64 height, bool color, qint64& pixels, qint32& bytes)
+{
+    if (__builtin_mul_overflow(width, height, &pixels) || pixels <= 0)
+        return false;
+    const qint64 bytesPerPixel = color ? 4 : 1;
+    if (pixels > INT32_MAX / bytesPerPixel)
+        return false;
+    bytes = qint32(pixels * bytesPerPixel);
+    return true;
+}
+
+}  // namespace
+
+bool TarsierCamera::CameraOpen()
+{
+    if (deviceInfo.cameraType == kUndefinedCameraType)
+        return false;
+    if (cameraKey.length() < kShortestKey)
+        return false;
+    // A handle left by an earlier failed open would keep the device locked.
+    if (devHandle)
+        CameraClose();
+
+    const QByteArray key = cameraKey.toUtf8();
+    TSR_CreateHandle(&devHandle, kCreateByKey, key.constData());
+    if (TSR_OpenEx(devHandle, kExclusiveAccess) != TSR_OK)
+        return false;
+    TSR_GetDeviceInfo(devHandle, &deviceInfo);
+
+    TSR_SetEnumFeatureSymbol(devHandle, "UserSetSelector", "Default");
+    TSR_ExecuteCommandFeature(devHandle, "UserSetLoad");
+    TSR_SetEnumFeatureSymbol(devHandle, "UserSetDefault", "Default");
+    TSR_SetBoolFeatureValue(devHandle, "AcquisitionFrameRateEnable", true);
+    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", kDefaultFrameRate);
+    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", kSharpnessOn);
+    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout", kHeartbeatTimeoutMs);
+    TSR_SetEnumFeatureSymbol(devHandle, "PixelFormat", "Mono8");
+    // A failed read leaves the preset value, so the previous size stays.
+    int64_t width = imageWidth;
+    int64_t height = imageHeight;
+    TSR_GetIntFeatureValue(devHandle, "Width", &width);
+    TSR_GetIntFeatureValue(devHandle, "Height", &height);
+    imageWidth = width;
+    imageHeight = height;
+
+    TSR_AttachGrabbing(devHandle, FrameCallback, this);
+
+    qint64 pixels = 0;
+    qint32 bytes = 0;
+    if (!frameBytes(imageWidth, imageHeight, isColor, pixels, bytes)) {
+        CameraClose();
+        return false;
+    }
+    pixelCount = pixels;
+    imageSize = bytes;
+    colorFrames = isColor;
+
+    initSetting();
+    initImage();
+    TSR_SubscribeConnectArg(devHandle, onDeviceLinkNotify, this);
+    return true;
+}
+
+void TarsierCamera::initSetting()
+{
+    TSR_SetBoolFeatureValue(devHandle, "AcquisitionFrameRateEnable", true);
+    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", kDefaultFrameRate);
+    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", kSharpnessOn);
+    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout", kHeartbeatTimeoutMs);
+    TSR_SetEnumFeatureSymbol(devHandle, "PixelFormat", "Mono8");
+    TSR_SetIntFeatureValue(devHandle, "Width", imageWidth);
+    TSR_SetIntFeatureValue(devHandle, "Height", imageHeight);
+}
+
+void TarsierCamera::initImage()
+{
+    frameBuffer.reset();
+    // Zero-filled, so the host never receives memory no frame has written.
+    frameBuffer = std::make_unique<unsigned char[]>(size_t(imageSize));
+}
+
+void TarsierCamera::CameraClose()
+{
+    if (!devHandle)
+        return;
+    TSR_Close(devHandle);
+    TSR_DestroyHandle(devHandle);
+    devHandle = nullptr;
+}
+
+bool TarsierCamera::CameraStart()
+{
+    if (!devHandle)
+        return false;
+    const int status = TSR_StartGrabbing(devHandle);
+    if (status != TSR_OK) {
+        printf("start grabbing failed! ErrorCode[%d]\n", status);
+        return false;
+    }
+    return true;
+}
+
+int TarsierCamera::CameraStop() { return TSR_StopGrabbing(devHandle); }
