@@ -1,0 +1,263 @@
+// The C entry points of TSSDK.h. Each one hands the call to the core and
+// catches everything, so that no exception crosses the C interface.
+#include "TSSDK.h"
+
+#include <limits>
+#include <string>
+
+#include "sdkcore.h"
+#include "valuetext.h"
+
+using tssdk::Core;
+using tssdk::Device;
+
+namespace {
+
+template <typename Body>
+int guarded(Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return TSR_E_ERROR;
+    }
+}
+
+// Copies text with its NUL into a caller's buffer; refuses a buffer too small.
+int copyText(const std::string& text, char* out, uint32_t size) {
+    if (text.size() + 1 > size) {
+        return TSR_E_INVALID_PARAMETER;
+    }
+    text.copy(out, text.size());
+    out[text.size()] = '\0';
+    return TSR_OK;
+}
+
+// The int and double getters share one shape: read into a local, store on success.
+template <typename T, typename Read>
+int readInto(const char* function, TSR_HANDLE handle, const char* name, T* value,
+                    Read read) {
+    return guarded([&] {
+        return Core::instance().feature(function, handle, name, "", value == nullptr,
+                                        [&](Device& d, const std::string& n) {
+                                            T got{};
+                                            const int s = read(d, n, got);
+                                            if (s == TSR_OK) {
+                                                *value = got;
+                                            }
+                                            return s;
+                                        });
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType) {
+    return guarded([&] { return Core::instance().enumDevices(list, interfaceType); });
+}
+
+TSR_API int TSR_CreateHandle(TSR_HANDLE* handle, int mode, const void* identifier) {
+    return guarded([&] { return Core::instance().createHandle(handle, mode, identifier); });
+}
+
+TSR_API int TSR_DestroyHandle(TSR_HANDLE handle) {
+    return guarded([&] { return Core::instance().destroyHandle(handle); });
+}
+
+TSR_API int TSR_Open(TSR_HANDLE handle) {
+    return guarded(
+        [&] { return Core::instance().open("TSR_Open", handle, TSR_ACCESS_EXCLUSIVE); });
+}
+
+TSR_API int TSR_OpenEx(TSR_HANDLE handle, int access) {
+    return guarded([&] { return Core::instance().open("TSR_OpenEx", handle, access); });
+}
+
+TSR_API int TSR_Close(TSR_HANDLE handle) {
+    return guarded([&] { return Core::instance().close(handle); });
+}
+
+TSR_API int TSR_GetDeviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info) {
+    return guarded([&] { return Core::instance().deviceInfo(handle, info); });
+}
+
+TSR_API int TSR_AttachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user) {
+    return guarded([&] { return Core::instance().attachGrabbing(handle, callback, user); });
+}
+
+TSR_API int TSR_SubscribeConnectArg(TSR_HANDLE handle, TSR_ConnectCallback callback,
+                                    void* user) {
+    return guarded([&] { return Core::instance().subscribeConnect(handle, callback, user); });
+}
+
+TSR_API int TSR_StartGrabbing(TSR_HANDLE handle) {
+    return guarded([&] { return Core::instance().startGrabbing(handle); });
+}
+
+TSR_API int TSR_StopGrabbing(TSR_HANDLE handle) {
+    return guarded([&] { return Core::instance().stopGrabbing(handle); });
+}
+
+TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats) {
+    return guarded([&] { return Core::instance().streamStatistics(handle, stats); });
+}
+
+TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name) {
+    return guarded([&] {
+        return Core::instance().feature("TSR_ExecuteCommandFeature", handle, name, "", false,
+                                        [](Device& d, const std::string& n) {
+                                            return d.executeCommand(n);
+                                        });
+    });
+}
+
+TSR_API int TSR_SetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool value) {
+    return guarded([&] {
+        return Core::instance().feature("TSR_SetBoolFeatureValue", handle, name,
+                                        tssdk::boolText(value), false,
+                                        [&](Device& d, const std::string& n) {
+                                            return d.setBool(n, value);
+                                        });
+    });
+}
+
+TSR_API int TSR_GetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool* value) {
+    return guarded([&] {
+        return Core::instance().feature("TSR_GetBoolFeatureValue", handle, name, "",
+                                        value == nullptr, [&](Device& d, const std::string& n) {
+                                            bool read = false;
+                                            const int s = d.getBool(n, read);
+                                            if (s == TSR_OK) {
+                                                *value = read;
+                                            }
+                                            return s;
+                                        });
+    });
+}
+
+TSR_API int TSR_SetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, const char* symbol) {
+    return guarded([&] {
+        return Core::instance().feature(
+            "TSR_SetEnumFeatureSymbol", handle, name, symbol != nullptr ? symbol : "-",
+            symbol == nullptr,
+            [&](Device& d, const std::string& n) { return d.setEnumSymbol(n, symbol); });
+    });
+}
+
+TSR_API int TSR_GetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, char* symbol,
+                                     uint32_t size) {
+    return guarded([&] {
+        return Core::instance().feature("TSR_GetEnumFeatureSymbol", handle, name, "",
+                                        symbol == nullptr, [&](Device& d, const std::string& n) {
+                                            std::string read;
+                                            const int s = d.getEnumSymbol(n, read);
+                                            return s == TSR_OK ? copyText(read, symbol, size) : s;
+                                        });
+    });
+}
+
+TSR_API int TSR_SetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int value) {
+    return guarded([&] {
+        return Core::instance().feature("TSR_SetEnumFeatureValue", handle, name,
+                                        tssdk::numberText(static_cast<uint64_t>(value)), false,
+                                        [&](Device& d, const std::string& n) {
+                                            return d.setEnumValue(n, value);
+                                        });
+    });
+}
+
+TSR_API int TSR_GetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int* value) {
+    return guarded([&] {
+        return Core::instance().feature(
+            "TSR_GetEnumFeatureValue", handle, name, "", value == nullptr,
+            [&](Device& d, const std::string& n) {
+                int64_t read = 0;
+                const int s = d.getEnumValue(n, read);
+                if (s != TSR_OK) {
+                    return s;
+                }
+                if (read < 0 || read > std::numeric_limits<unsigned int>::max()) {
+                    return TSR_E_OUT_OF_RANGE;
+                }
+                *value = static_cast<unsigned int>(read);
+                return TSR_OK;
+            });
+    });
+}
+
+TSR_API int TSR_SetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t value) {
+    return guarded([&] {
+        return Core::instance().feature(
+            "TSR_SetIntFeatureValue", handle, name, tssdk::numberText(value), false,
+            [&](Device& d, const std::string& n) { return d.setInt(n, value); });
+    });
+}
+
+TSR_API int TSR_GetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t* value) {
+    return readInto("TSR_GetIntFeatureValue", handle, name, value,
+                    [](Device& d, const std::string& n, int64_t& v) { return d.getInt(n, v); });
+}
+
+TSR_API int TSR_GetIntFeatureMin(TSR_HANDLE handle, const char* name, int64_t* value) {
+    return readInto("TSR_GetIntFeatureMin", handle, name, value,
+                    [](Device& d, const std::string& n, int64_t& v) { return d.getIntMin(n, v); });
+}
+
+TSR_API int TSR_GetIntFeatureMax(TSR_HANDLE handle, const char* name, int64_t* value) {
+    return readInto("TSR_GetIntFeatureMax", handle, name, value,
+                    [](Device& d, const std::string& n, int64_t& v) { return d.getIntMax(n, v); });
+}
+
+TSR_API int TSR_SetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double value) {
+    return guarded([&] {
+        return Core::instance().feature(
+            "TSR_SetDoubleFeatureValue", handle, name, tssdk::numberText(value), false,
+            [&](Device& d, const std::string& n) { return d.setDouble(n, value); });
+    });
+}
+
+TSR_API int TSR_GetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double* value) {
+    return readInto("TSR_GetDoubleFeatureValue", handle, name, value,
+                    [](Device& d, const std::string& n, double& v) { return d.getDouble(n, v); });
+}
+
+TSR_API int TSR_GetDoubleFeatureMin(TSR_HANDLE handle, const char* name, double* value) {
+    return readInto(
+        "TSR_GetDoubleFeatureMin", handle, name, value,
+        [](Device& d, const std::string& n, double& v) { return d.getDoubleMin(n, v); });
+}
+
+TSR_API int TSR_GetDoubleFeatureMax(TSR_HANDLE handle, const char* name, double* value) {
+    return readInto(
+        "TSR_GetDoubleFeatureMax", handle, name, value,
+        [](Device& d, const std::string& n, double& v) { return d.getDoubleMax(n, v); });
+}
+
+TSR_API int TSR_SetStringFeatureValue(TSR_HANDLE handle, const char* name, const char* value) {
+    return guarded([&] {
+        return Core::instance().feature(
+            "TSR_SetStringFeatureValue", handle, name, value != nullptr ? value : "-",
+            value == nullptr,
+            [&](Device& d, const std::string& n) { return d.setString(n, value); });
+    });
+}
+
+TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char* value,
+                                      uint32_t size) {
+    return guarded([&] {
+        return Core::instance().feature("TSR_GetStringFeatureValue", handle, name, "",
+                                        value == nullptr, [&](Device& d, const std::string& n) {
+                                            std::string read;
+                                            const int s = d.getString(n, read);
+                                            return s == TSR_OK ? copyText(read, value, size) : s;
+                                        });
+    });
+}
+
+TSR_API int TSR_GIGE_ForceIpAddress(TSR_HANDLE handle, const char* ip, const char* subnetMask,
+                                    const char* gateway) {
+    return guarded([&] { return Core::instance().forceIp(handle, ip, subnetMask, gateway); });
+}
+
+}  // extern "C"

@@ -1,0 +1,57 @@
+#include "linkeventqueue.h"
+
+namespace tssdk {
+
+LinkEventQueue::LinkEventQueue(Deliver deliver) : deliver_(std::move(deliver)) {}
+
+LinkEventQueue::~LinkEventQueue() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void LinkEventQueue::post(uint64_t handleId, int event) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.emplace_back(handleId, event);
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+    wake_.notify_one();
+}
+
+void LinkEventQueue::waitUntilIdle(uint64_t handleId) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (thread_.joinable() && std::this_thread::get_id() == thread_.get_id()) {
+        return;
+    }
+    idle_.wait(lock, [&] { return delivering_ != handleId; });
+}
+
+void LinkEventQueue::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return quit_ || !events_.empty(); });
+        if (quit_) {
+            return;
+        }
+        const auto [handleId, event] = events_.front();
+        events_.pop_front();
+        // Marked before the subscription is read, so that a close that
+        // clears the subscription either sees this delivery or prevents it.
+        delivering_ = handleId;
+        lock.unlock();
+        deliver_(handleId, event);
+        lock.lock();
+        delivering_ = 0;
+        idle_.notify_all();
+    }
+}
+
+}  // namespace tssdk

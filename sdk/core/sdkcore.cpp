@@ -1,0 +1,442 @@
+#include "sdkcore.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "backendselection.h"
+#include "callbackscope.h"
+#include "ipv4.h"
+#include "valuetext.h"
+
+namespace tssdk {
+
+namespace {
+
+// Enumeration records stay valid until the next enumeration on the thread.
+thread_local std::vector<_TSR_DeviceInfo> enumeratedDevices;
+
+}  // namespace
+
+Core& Core::instance() {
+    // Never destroyed: SDK threads may still run while the process exits.
+    static Core* core = new Core();
+    return *core;
+}
+
+Core::Core()
+    : backend_(selectBackend(std::getenv("TSSDK_BACKEND"))),
+      linkEvents_([this](uint64_t handleId, int event) { deliverLinkEvent(handleId, event); }) {}
+
+int Core::begin(const char* function, TSR_HANDLE handle, const std::string& feature,
+                const std::string& value, std::shared_ptr<HandleEntry>& entry) {
+    if (!backend_) {
+        return TSR_E_NOT_SUPPORTED;
+    }
+    entry = handles_.find(handle);
+    const CallRecord call{function, entry ? entry->key : std::string("-"), feature, value};
+    const int injected = backend_->beforeCall(call);
+    if (injected != TSR_OK) {
+        return injected;
+    }
+    return entry ? TSR_OK : TSR_E_INVALID_HANDLE;
+}
+
+int Core::requireOpen(HandleEntry& entry) {
+    std::lock_guard<std::mutex> lock(entry.mutex);
+    if (entry.lost) {
+        return TSR_E_NOT_CONNECTED;
+    }
+    return entry.state == HandleState::Created ? TSR_E_WRONG_STATE : TSR_OK;
+}
+
+bool Core::lockTransition(HandleEntry& entry, std::unique_lock<std::mutex>& lock) {
+    lock = std::unique_lock<std::mutex>(entry.transition, std::defer_lock);
+    if (CallbackScope::inside(entry.id)) {
+        // Whoever holds it may be waiting for this very callback to return.
+        return lock.try_lock();
+    }
+    lock.lock();
+    return true;
+}
+
+int Core::enumDevices(_TSR_DeviceList* list, uint32_t interfaceType) {
+    if (list != nullptr) {
+        list->count = 0;
+        list->devices = nullptr;
+    }
+    if (!backend_) {
+        return TSR_E_NOT_SUPPORTED;
+    }
+    const int injected = backend_->beforeCall(CallRecord{"TSR_EnumDevices", "-", "", ""});
+    if (injected != TSR_OK) {
+        return injected;
+    }
+    if (list == nullptr ||
+        (interfaceType != TSR_INTERFACE_ALL && interfaceType != TSR_INTERFACE_GIGE)) {
+        return TSR_E_INVALID_PARAMETER;
+    }
+    std::vector<_TSR_DeviceInfo> found;
+    const int status = backend_->enumerate(found);
+    if (status != TSR_OK) {
+        return status;
+    }
+    enumeratedDevices = std::move(found);
+    list->count = static_cast<uint32_t>(enumeratedDevices.size());
+    list->devices = enumeratedDevices.empty() ? nullptr : enumeratedDevices.data();
+    return TSR_OK;
+}
+
+int Core::createHandle(TSR_HANDLE* handle, int mode, const void* identifier) {
+    if (handle != nullptr) {
+        *handle = nullptr;
+    }
+    if (!backend_) {
+        return TSR_E_NOT_SUPPORTED;
+    }
+    // A key longer than a key field can hold matches no device.
+    std::string key = "-";
+    if (mode == TSR_CREATE_BY_KEY && identifier != nullptr) {
+        const char* text = static_cast<const char*>(identifier);
+        key.assign(text, strnlen(text, TSR_KEY_SIZE));
+    }
+    const int injected = backend_->beforeCall(CallRecord{"TSR_CreateHandle", key, "", ""});
+    if (injected != TSR_OK) {
+        return injected;
+    }
+    if (handle == nullptr || identifier == nullptr) {
+        return TSR_E_INVALID_PARAMETER;
+    }
+    if (mode != TSR_CREATE_BY_KEY) {
+        return TSR_E_NOT_SUPPORTED;
+    }
+    if (key.size() >= TSR_KEY_SIZE) {
+        return TSR_E_NOT_FOUND;
+    }
+    std::unique_ptr<Device> device;
+    const int status = backend_->createDevice(key, device);
+    if (status != TSR_OK) {
+        return status;
+    }
+    if (!device) {
+        return TSR_E_ERROR;
+    }
+    Device* raw = device.get();
+    const auto entry = handles_.add([&](uint64_t id) {
+        return std::make_shared<HandleEntry>(id, key, std::move(device));
+    });
+    const uint64_t id = entry->id;
+    raw->setLinkSink([this, id](int event) { onLinkEvent(id, event); });
+    *handle = HandleTable::toHandle(id);
+    return TSR_OK;
+}
+
+int Core::teardown(HandleEntry& entry) {
+    HandleState previous;
+    {
+        std::lock_guard<std::mutex> lock(entry.mutex);
+        previous = entry.state;
+        entry.state = HandleState::Created;
+        entry.frameCallback = nullptr;
+        entry.frameUser = nullptr;
+        entry.linkCallback = nullptr;
+        entry.linkUser = nullptr;
+    }
+    int status = TSR_OK;
+    if (previous == HandleState::Grabbing) {
+        status = entry.device->stopStream();
+    }
+    if (previous != HandleState::Created) {
+        const int closed = entry.device->close();
+        status = status != TSR_OK ? status : closed;
+    }
+    linkEvents_.waitUntilIdle(entry.id);
+    return status;
+}
+
+int Core::destroyHandle(TSR_HANDLE handle) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin("TSR_DestroyHandle", handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::unique_lock<std::mutex> transition;
+    if (!lockTransition(*entry, transition)) {
+        return TSR_E_WRONG_STATE;
+    }
+    if (!handles_.remove(entry->id)) {
+        return TSR_E_INVALID_HANDLE;  // destroyed meanwhile by another thread
+    }
+    teardown(*entry);
+    entry->device->setLinkSink(LinkSink());
+    return TSR_OK;
+}
+
+int Core::open(const char* function, TSR_HANDLE handle, int access) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin(function, handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::unique_lock<std::mutex> transition;
+    if (!lockTransition(*entry, transition)) {
+        return TSR_E_WRONG_STATE;
+    }
+    {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        if (entry->lost) {
+            return TSR_E_NOT_CONNECTED;
+        }
+        if (entry->state != HandleState::Created) {
+            return TSR_E_WRONG_STATE;
+        }
+    }
+    status = entry->device->open(access);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::lock_guard<std::mutex> lock(entry->mutex);
+    entry->state = HandleState::Open;
+    return TSR_OK;
+}
+
+int Core::close(TSR_HANDLE handle) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin("TSR_Close", handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::unique_lock<std::mutex> transition;
+    if (!lockTransition(*entry, transition)) {
+        return TSR_E_WRONG_STATE;
+    }
+    bool wasLost;
+    {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        wasLost = entry->lost;
+        if (!wasLost && entry->state == HandleState::Created) {
+            return TSR_E_WRONG_STATE;
+        }
+    }
+    status = teardown(*entry);
+    // A closed handle may be opened again once its device is back.
+    std::lock_guard<std::mutex> lock(entry->mutex);
+    entry->lost = false;
+    return wasLost ? TSR_OK : status;
+}
+
+int Core::deviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin("TSR_GetDeviceInfo", handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        if (entry->lost) {
+            return TSR_E_NOT_CONNECTED;
+        }
+    }
+    if (info == nullptr) {
+        return TSR_E_INVALID_PARAMETER;
+    }
+    _TSR_DeviceInfo filled{};
+    status = entry->device->info(filled);
+    if (status == TSR_OK) {
+        *info = filled;
+    }
+    return status;
+}
+
+int Core::attachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin("TSR_AttachGrabbing", handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::unique_lock<std::mutex> transition;
+    if (!lockTransition(*entry, transition)) {
+        return TSR_E_WRONG_STATE;
+    }
+    std::lock_guard<std::mutex> lock(entry->mutex);
+    if (entry->lost) {
+        return TSR_E_NOT_CONNECTED;
+    }
+    // The stream took its callback at start; a change needs a stop first.
+    if (entry->state != HandleState::Open) {
+        return TSR_E_WRONG_STATE;
+    }
+    entry->frameCallback = callback;
+    entry->frameUser = user;
+    return TSR_OK;
+}
+
+int Core::subscribeConnect(TSR_HANDLE handle, TSR_ConnectCallback callback, void* user) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin("TSR_SubscribeConnectArg", handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::unique_lock<std::mutex> transition;
+    if (!lockTransition(*entry, transition)) {
+        return TSR_E_WRONG_STATE;
+    }
+    {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        if (entry->lost) {
+            return TSR_E_NOT_CONNECTED;
+        }
+        if (entry->state == HandleState::Created) {
+            return TSR_E_WRONG_STATE;
+        }
+        entry->linkCallback = callback;
+        entry->linkUser = user;
+    }
+    // The previous subscriber may be released once this returns.
+    linkEvents_.waitUntilIdle(entry->id);
+    return TSR_OK;
+}
+
+int Core::startGrabbing(TSR_HANDLE handle) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin("TSR_StartGrabbing", handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::unique_lock<std::mutex> transition;
+    if (!lockTransition(*entry, transition)) {
+        return TSR_E_WRONG_STATE;
+    }
+    TSR_FrameCallback callback;
+    void* user;
+    {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        if (entry->lost) {
+            return TSR_E_NOT_CONNECTED;
+        }
+        if (entry->state != HandleState::Open) {
+            return TSR_E_WRONG_STATE;
+        }
+        callback = entry->frameCallback;
+        user = entry->frameUser;
+    }
+    const uint64_t id = entry->id;
+    status = entry->device->startStream([id, callback, user](_TSR_Frame& frame) {
+        if (callback != nullptr) {
+            CallbackScope scope(id);
+            callback(&frame, user);
+        }
+    });
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::lock_guard<std::mutex> lock(entry->mutex);
+    entry->state = HandleState::Grabbing;
+    return TSR_OK;
+}
+
+int Core::stopGrabbing(TSR_HANDLE handle) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin("TSR_StopGrabbing", handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::unique_lock<std::mutex> transition;
+    if (!lockTransition(*entry, transition)) {
+        return TSR_E_WRONG_STATE;
+    }
+    bool wasLost;
+    {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        wasLost = entry->lost;
+        // Stopping is teardown: it works on a lost handle too.
+        if (entry->state != HandleState::Grabbing) {
+            return wasLost ? TSR_E_NOT_CONNECTED : TSR_E_WRONG_STATE;
+        }
+        entry->state = HandleState::Open;
+    }
+    status = entry->device->stopStream();
+    return wasLost ? TSR_OK : status;
+}
+
+int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats) {
+    std::shared_ptr<HandleEntry> entry;
+    int status = begin("TSR_GetStreamStatistics", handle, "", "", entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    status = requireOpen(*entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    if (stats == nullptr) {
+        return TSR_E_INVALID_PARAMETER;
+    }
+    _TSR_StreamStatistics filled{};
+    status = entry->device->statistics(filled);
+    if (status == TSR_OK) {
+        *stats = filled;
+    }
+    return status;
+}
+
+int Core::forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask,
+                  const char* gateway) {
+    std::shared_ptr<HandleEntry> entry;
+    const std::string addresses = textOrDash(subnetMask) + " " + textOrDash(gateway);
+    int status = begin("TSR_GIGE_ForceIpAddress", handle, textOrDash(ip), addresses, entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        if (entry->lost) {
+            return TSR_E_NOT_CONNECTED;
+        }
+    }
+    if (ip == nullptr || subnetMask == nullptr || gateway == nullptr || !isIpv4(ip) ||
+        !isIpv4(subnetMask) || !isIpv4(gateway)) {
+        return TSR_E_INVALID_PARAMETER;
+    }
+    return entry->device->forceIp(ip, subnetMask, gateway);
+}
+
+int Core::openHandleCount() const { return handles_.size(); }
+
+void Core::onLinkEvent(uint64_t handleId, int event) {
+    const auto entry = handles_.findById(handleId);
+    if (!entry) {
+        return;
+    }
+    if (event == TSR_EVENT_OFFLINE) {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        entry->lost = true;
+    }
+    linkEvents_.post(handleId, event);
+}
+
+void Core::deliverLinkEvent(uint64_t handleId, int event) {
+    const auto entry = handles_.findById(handleId);
+    if (!entry) {
+        return;
+    }
+    TSR_ConnectCallback callback;
+    void* user;
+    {
+        std::lock_guard<std::mutex> lock(entry->mutex);
+        callback = entry->linkCallback;
+        user = entry->linkUser;
+    }
+    if (callback == nullptr) {
+        return;
+    }
+    const _TSR_SConnectArg arg{event};
+    CallbackScope scope(handleId);
+    try {
+        callback(&arg, user);
+    } catch (...) {
+        // A callback's exception must not end the event thread.
+    }
+}
+
+}  // namespace tssdk

@@ -1,0 +1,48 @@
+#include "scenescheduler.h"
+
+#include <algorithm>
+
+namespace tssdk::sim {
+
+SceneScheduler::~SceneScheduler() { cancel(); }
+
+void SceneScheduler::cancel() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void SceneScheduler::start(std::vector<SceneEvent> events,
+                           std::chrono::steady_clock::time_point origin, Action action) {
+    cancel();
+    if (events.empty()) {
+        return;
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const SceneEvent& a, const SceneEvent& b) { return a.after < b.after; });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_ = false;
+    }
+    thread_ = std::thread([this, events = std::move(events), origin, action = std::move(action)] {
+        for (const SceneEvent& event : events) {
+            const auto at =
+                origin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(event.after));
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (wake_.wait_until(lock, at, [this] { return cancelled_; })) {
+                    return;
+                }
+            }
+            action(event);
+        }
+    });
+}
+
+}  // namespace tssdk::sim

@@ -1,0 +1,13 @@
+// The names of the C API's functions, for checking injected failures.
+#ifndef TSSDK_SIM_TSRFUNCTIONS_H
+#define TSSDK_SIM_TSRFUNCTIONS_H
+
+#include <string>
+
+namespace tssdk::sim {
+
+bool isTsrFunction(const std::string& name);
+
+}  // namespace tssdk::sim
+
+#endif  // TSSDK_SIM_TSRFUNCTIONS_H

@@ -1,0 +1,490 @@
+// The SDK core through the C API: handle validation, state checks,
+// enumeration, exclusive open, the call log and injected failures.
+#include <QtTest>
+
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "simtest.h"
+
+using namespace simtest;
+
+namespace {
+
+using HandleCall = std::function<int(TSR_HANDLE)>;
+
+void frameSink(_TSR_Frame*, void*) {}
+void linkSink(const _TSR_SConnectArg*, void*) {}
+
+// Every call that takes a handle, with harmless arguments.
+const std::map<QString, HandleCall>& handleCalls() {
+    static const std::map<QString, HandleCall> calls{
+        {"TSR_DestroyHandle", [](TSR_HANDLE h) { return TSR_DestroyHandle(h); }},
+        {"TSR_Open", [](TSR_HANDLE h) { return TSR_Open(h); }},
+        {"TSR_OpenEx", [](TSR_HANDLE h) { return TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE); }},
+        {"TSR_Close", [](TSR_HANDLE h) { return TSR_Close(h); }},
+        {"TSR_GetDeviceInfo",
+         [](TSR_HANDLE h) {
+             _TSR_DeviceInfo info;
+             return TSR_GetDeviceInfo(h, &info);
+         }},
+        {"TSR_AttachGrabbing", [](TSR_HANDLE h) { return TSR_AttachGrabbing(h, frameSink, nullptr); }},
+        {"TSR_SubscribeConnectArg",
+         [](TSR_HANDLE h) { return TSR_SubscribeConnectArg(h, linkSink, nullptr); }},
+        {"TSR_StartGrabbing", [](TSR_HANDLE h) { return TSR_StartGrabbing(h); }},
+        {"TSR_StopGrabbing", [](TSR_HANDLE h) { return TSR_StopGrabbing(h); }},
+        {"TSR_GetStreamStatistics",
+         [](TSR_HANDLE h) {
+             _TSR_StreamStatistics s;
+             return TSR_GetStreamStatistics(h, &s);
+         }},
+        {"TSR_ExecuteCommandFeature",
+         [](TSR_HANDLE h) { return TSR_ExecuteCommandFeature(h, "TriggerSoftware"); }},
+        {"TSR_SetBoolFeatureValue",
+         [](TSR_HANDLE h) { return TSR_SetBoolFeatureValue(h, "ReverseX", true); }},
+        {"TSR_GetBoolFeatureValue",
+         [](TSR_HANDLE h) {
+             bool v;
+             return TSR_GetBoolFeatureValue(h, "ReverseX", &v);
+         }},
+        {"TSR_SetEnumFeatureSymbol",
+         [](TSR_HANDLE h) { return TSR_SetEnumFeatureSymbol(h, "TriggerMode", "Off"); }},
+        {"TSR_GetEnumFeatureSymbol",
+         [](TSR_HANDLE h) {
+             char s[32];
+             return TSR_GetEnumFeatureSymbol(h, "TriggerMode", s, sizeof s);
+         }},
+        {"TSR_SetEnumFeatureValue",
+         [](TSR_HANDLE h) { return TSR_SetEnumFeatureValue(h, "TriggerMode", 0); }},
+        {"TSR_GetEnumFeatureValue",
+         [](TSR_HANDLE h) {
+             unsigned v;
+             return TSR_GetEnumFeatureValue(h, "TriggerMode", &v);
+         }},
+        {"TSR_SetIntFeatureValue",
+         [](TSR_HANDLE h) { return TSR_SetIntFeatureValue(h, "Sharpness", 1); }},
+        {"TSR_GetIntFeatureValue",
+         [](TSR_HANDLE h) {
+             int64_t v;
+             return TSR_GetIntFeatureValue(h, "Sharpness", &v);
+         }},
+        {"TSR_GetIntFeatureMin",
+         [](TSR_HANDLE h) {
+             int64_t v;
+             return TSR_GetIntFeatureMin(h, "Sharpness", &v);
+         }},
+        {"TSR_GetIntFeatureMax",
+         [](TSR_HANDLE h) {
+             int64_t v;
+             return TSR_GetIntFeatureMax(h, "Sharpness", &v);
+         }},
+        {"TSR_SetDoubleFeatureValue",
+         [](TSR_HANDLE h) { return TSR_SetDoubleFeatureValue(h, "Gamma", 1.0); }},
+        {"TSR_GetDoubleFeatureValue",
+         [](TSR_HANDLE h) {
+             double v;
+             return TSR_GetDoubleFeatureValue(h, "Gamma", &v);
+         }},
+        {"TSR_GetDoubleFeatureMin",
+         [](TSR_HANDLE h) {
+             double v;
+             return TSR_GetDoubleFeatureMin(h, "Gamma", &v);
+         }},
+        {"TSR_GetDoubleFeatureMax",
+         [](TSR_HANDLE h) {
+             double v;
+             return TSR_GetDoubleFeatureMax(h, "Gamma", &v);
+         }},
+        {"TSR_SetStringFeatureValue",
+         [](TSR_HANDLE h) {
+             return TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "192.168.10.50");
+         }},
+        {"TSR_GetStringFeatureValue",
+         [](TSR_HANDLE h) {
+             char s[32];
+             return TSR_GetStringFeatureValue(h, "GevPersistentIPAddress", s, sizeof s);
+         }},
+        {"TSR_GIGE_ForceIpAddress",
+         [](TSR_HANDLE h) {
+             return TSR_GIGE_ForceIpAddress(h, "192.168.10.21", "255.255.255.0", "0.0.0.0");
+         }},
+    };
+    return calls;
+}
+
+void addEveryHandleCall() {
+    QTest::addColumn<QString>("function");
+    for (const auto& entry : handleCalls()) {
+        QTest::newRow(qPrintable(entry.first)) << entry.first;
+    }
+}
+
+}  // namespace
+
+class SdkCoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(loadScene(nullptr));
+        TSR_Sim_ClearCallLog();
+    }
+
+    void invalidHandlesAreRefusedAndLogged_data() { addEveryHandleCall(); }
+    void invalidHandlesAreRefusedAndLogged() {
+        QFETCH(QString, function);
+        const HandleCall& call = handleCalls().at(function);
+
+        TSR_HANDLE destroyed = nullptr;
+        QCOMPARE(TSR_CreateHandle(&destroyed, TSR_CREATE_BY_KEY, kCamera1), TSR_OK);
+        QCOMPARE(TSR_DestroyHandle(destroyed), TSR_OK);
+        TSR_Sim_ClearCallLog();
+
+        int neverIssued = 0;
+        for (TSR_HANDLE h : {TSR_HANDLE(nullptr), TSR_HANDLE(&neverIssued), destroyed}) {
+            QCOMPARE(call(h), TSR_E_INVALID_HANDLE);
+        }
+        // Logged with the key "-" (feature calls also name their feature).
+        const QStringList lines = callLog().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        for (const QString& line : lines) {
+            QVERIFY2(line == function + " -" || line.startsWith(function + " - "), qPrintable(line));
+        }
+    }
+
+    void callsBeforeOpenAreAnsweredByState_data() {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<int>("status");
+        // A created, not opened handle: only information and addressing work.
+        for (const auto& entry : handleCalls()) {
+            int expected = TSR_E_WRONG_STATE;
+            if (entry.first == "TSR_GetDeviceInfo" || entry.first == "TSR_GIGE_ForceIpAddress" ||
+                entry.first == "TSR_DestroyHandle") {
+                expected = TSR_OK;
+            } else if (entry.first == "TSR_Open" || entry.first == "TSR_OpenEx") {
+                continue;  // they succeed; covered by the state walk
+            }
+            QTest::newRow(qPrintable(entry.first)) << entry.first << expected;
+        }
+    }
+    void callsBeforeOpenAreAnsweredByState() {
+        QFETCH(QString, function);
+        QFETCH(int, status);
+        Handle handle(kCamera1, false);
+        QCOMPARE(handle.createStatus(), TSR_OK);
+        QCOMPARE(handleCalls().at(function)(handle), status);
+    }
+
+    void stateWalkAnswersEachStep() {
+        Handle handle(kCamera1, false);
+        QCOMPARE(TSR_OpenEx(handle, TSR_ACCESS_EXCLUSIVE), TSR_OK);
+        QCOMPARE(TSR_Open(handle), TSR_E_WRONG_STATE);
+        QCOMPARE(TSR_StopGrabbing(handle), TSR_E_WRONG_STATE);
+        QCOMPARE(TSR_AttachGrabbing(handle, frameSink, nullptr), TSR_OK);
+        QCOMPARE(TSR_StartGrabbing(handle), TSR_OK);
+        QCOMPARE(TSR_StartGrabbing(handle), TSR_E_WRONG_STATE);
+        QCOMPARE(TSR_AttachGrabbing(handle, frameSink, nullptr), TSR_E_WRONG_STATE);
+        QCOMPARE(TSR_StopGrabbing(handle), TSR_OK);
+        QCOMPARE(TSR_StopGrabbing(handle), TSR_E_WRONG_STATE);
+        QCOMPARE(TSR_StartGrabbing(handle), TSR_OK);
+        QCOMPARE(TSR_Close(handle), TSR_OK);  // stops first
+        QCOMPARE(TSR_Close(handle), TSR_E_WRONG_STATE);
+        QCOMPARE(TSR_StartGrabbing(handle), TSR_E_WRONG_STATE);
+        QCOMPARE(TSR_Open(handle), TSR_OK);  // a closed handle opens again
+    }
+
+    void createHandleChecksItsArguments_data() {
+        QTest::addColumn<bool>("withOutput");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("key");  // empty: null identifier
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("unknown key") << true << 1 << QByteArray("TSR-NOPE") << TSR_E_NOT_FOUND
+                                     << "TSR_CreateHandle TSR-NOPE\n";
+        QTest::newRow("key differs in case")
+            << true << 1 << QByteArray("tsr-gc1280m-a0001") << TSR_E_NOT_FOUND
+            << "TSR_CreateHandle tsr-gc1280m-a0001\n";
+        QTest::newRow("null output") << false << 1 << QByteArray(kCamera1)
+                                     << TSR_E_INVALID_PARAMETER
+                                     << QString("TSR_CreateHandle %1\n").arg(kCamera1);
+        QTest::newRow("null identifier") << true << 1 << QByteArray() << TSR_E_INVALID_PARAMETER
+                                         << "TSR_CreateHandle -\n";
+        QTest::newRow("unknown mode") << true << 0 << QByteArray(kCamera1) << TSR_E_NOT_SUPPORTED
+                                      << "TSR_CreateHandle -\n";
+        QTest::newRow("key longer than a key field")
+            << true << 1 << QByteArray(300, 'K') << TSR_E_NOT_FOUND
+            << "TSR_CreateHandle " + QString(TSR_KEY_SIZE, 'K') + "\n";
+    }
+    void createHandleChecksItsArguments() {
+        QFETCH(bool, withOutput);
+        QFETCH(int, mode);
+        QFETCH(QByteArray, key);
+        QFETCH(int, status);
+        QFETCH(QString, logged);
+        int sentinel = 0;
+        TSR_HANDLE handle = &sentinel;
+        QCOMPARE(TSR_CreateHandle(withOutput ? &handle : nullptr, mode,
+                                  key.isNull() ? nullptr : key.constData()),
+                 status);
+        QCOMPARE(handle, withOutput ? TSR_HANDLE(nullptr) : TSR_HANDLE(&sentinel));
+        QCOMPARE(callLog(), logged);
+        QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
+    }
+
+    void handlesAreCountedAndNeverReused() {
+        const int before = TSR_Sim_OpenHandleCount();
+        TSR_HANDLE a = nullptr, b = nullptr, c = nullptr;
+        QCOMPARE(TSR_CreateHandle(&a, TSR_CREATE_BY_KEY, kCamera1), TSR_OK);
+        QCOMPARE(TSR_CreateHandle(&b, TSR_CREATE_BY_KEY, kCamera1), TSR_OK);
+        QCOMPARE(TSR_Sim_OpenHandleCount(), before + 2);
+        QCOMPARE(TSR_DestroyHandle(a), TSR_OK);
+        QCOMPARE(TSR_DestroyHandle(a), TSR_E_INVALID_HANDLE);
+        QCOMPARE(TSR_CreateHandle(&c, TSR_CREATE_BY_KEY, kCamera1), TSR_OK);
+        QVERIFY(c != a && c != b);
+        QCOMPARE(TSR_Sim_OpenHandleCount(), before + 2);
+        QCOMPARE(TSR_DestroyHandle(b), TSR_OK);
+        QCOMPARE(TSR_DestroyHandle(c), TSR_OK);
+        QCOMPARE(TSR_Sim_OpenHandleCount(), before);
+    }
+
+    void enumerationListsTheVisibleDevicesInSceneOrder() {
+        _TSR_DeviceList list{};
+        QCOMPARE(TSR_EnumDevices(&list, TSR_INTERFACE_ALL), TSR_OK);
+        QCOMPARE(list.count, 3u);
+        QCOMPARE(QString(list.devices[0].key), QString(kCamera1));
+        QCOMPARE(QString(list.devices[1].key), QString(kCamera2));
+        QCOMPARE(QString(list.devices[2].key), QString(kOther));
+        QCOMPARE(TSR_EnumDevices(&list, TSR_INTERFACE_GIGE), TSR_OK);
+        QCOMPARE(list.count, 3u);
+        QCOMPARE(callLog(), QString("TSR_EnumDevices -\nTSR_EnumDevices -\n"));
+    }
+
+    void enumerationRecordsBelongToTheCallingThread() {
+        _TSR_DeviceList mine{};
+        QCOMPARE(TSR_EnumDevices(&mine, TSR_INTERFACE_ALL), TSR_OK);
+        const _TSR_DeviceInfo* records = mine.devices;
+        int otherStatus = TSR_E_ERROR;
+        std::thread other([&] {
+            _TSR_DeviceList theirs{};
+            QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-ONLY-0001"}]})"));
+            otherStatus = TSR_EnumDevices(&theirs, TSR_INTERFACE_ALL);
+        });
+        other.join();
+        QCOMPARE(otherStatus, TSR_OK);
+        QCOMPARE(QString(records[0].key), QString(kCamera1));
+        QCOMPARE(QString(records[2].key), QString(kOther));
+    }
+
+    void failedEnumerationLeavesAnEmptyList_data() {
+        QTest::addColumn<uint>("interfaceType");
+        QTest::addColumn<bool>("injected");
+        QTest::addColumn<int>("status");
+        QTest::newRow("unknown interface type") << 7u << false << TSR_E_INVALID_PARAMETER;
+        QTest::newRow("injected failure") << 0u << true << TSR_E_TIMEOUT;
+    }
+    void failedEnumerationLeavesAnEmptyList() {
+        QFETCH(uint, interfaceType);
+        QFETCH(bool, injected);
+        QFETCH(int, status);
+        if (injected) {
+            QCOMPARE(TSR_Sim_FailCall("-", "TSR_EnumDevices", TSR_E_TIMEOUT, 1), TSR_OK);
+        }
+        _TSR_DeviceInfo stale{};
+        _TSR_DeviceList list{5, &stale};
+        QCOMPARE(TSR_EnumDevices(&list, interfaceType), status);
+        QCOMPARE(list.count, 0u);
+        QCOMPARE(list.devices, static_cast<_TSR_DeviceInfo*>(nullptr));
+        QCOMPARE(TSR_EnumDevices(nullptr, TSR_INTERFACE_ALL), TSR_E_INVALID_PARAMETER);
+    }
+
+    void openingIsExclusive() {
+        Handle first(kCamera1);
+        QCOMPARE(first.openStatus(), TSR_OK);
+        Handle second(kCamera1, false);
+        QCOMPARE(TSR_OpenEx(second, TSR_ACCESS_EXCLUSIVE), TSR_E_ACCESS_DENIED);
+        QCOMPARE(TSR_Open(second), TSR_E_ACCESS_DENIED);
+        Handle otherCamera(kCamera2);
+        QCOMPARE(otherCamera.openStatus(), TSR_OK);
+        QCOMPARE(TSR_Close(first), TSR_OK);
+        QCOMPARE(TSR_Open(second), TSR_OK);
+    }
+
+    void destroyingAnOpenHandleReleasesTheDevice() {
+        Handle first(kCamera1);
+        QCOMPARE(TSR_StartGrabbing(first), TSR_OK);
+        first.destroy();
+        Handle second(kCamera1);
+        QCOMPARE(second.openStatus(), TSR_OK);
+    }
+
+    void unknownAccessIsRefused() {
+        Handle handle(kCamera1, false);
+        QCOMPARE(TSR_OpenEx(handle, 0), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(TSR_OpenEx(handle, 3), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(TSR_OpenEx(handle, TSR_ACCESS_EXCLUSIVE), TSR_OK);
+    }
+
+    void nullArgumentsAreRefused_data() {
+        QTest::addColumn<QString>("function");
+        QTest::newRow("info") << "info";
+        QTest::newRow("feature name") << "name";
+        QTest::newRow("getter output") << "output";
+        QTest::newRow("symbol") << "symbol";
+        QTest::newRow("string value") << "string";
+        QTest::newRow("statistics") << "statistics";
+        QTest::newRow("address") << "address";
+    }
+    void nullArgumentsAreRefused() {
+        QFETCH(QString, function);
+        Handle h(kCamera1);
+        int status = TSR_OK;
+        if (function == "info") status = TSR_GetDeviceInfo(h, nullptr);
+        if (function == "name") status = TSR_SetIntFeatureValue(h, nullptr, 1);
+        if (function == "output") status = TSR_GetIntFeatureValue(h, "Width", nullptr);
+        if (function == "symbol") status = TSR_SetEnumFeatureSymbol(h, "TriggerMode", nullptr);
+        if (function == "string") status = TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", nullptr);
+        if (function == "statistics") status = TSR_GetStreamStatistics(h, nullptr);
+        if (function == "address") status = TSR_GIGE_ForceIpAddress(h, nullptr, "255.0.0.0", "0.0.0.0");
+        QCOMPARE(status, TSR_E_INVALID_PARAMETER);
+    }
+
+    void callLogWritesEachCallInItsFormat_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("line");
+        const QString k = kCamera1;
+        QTest::newRow("double whole") << "double 20" << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 20";
+        QTest::newRow("double fraction") << "double 0.1" << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 0.1";
+        QTest::newRow("double large") << "double 1e6" << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 1e+06";
+        QTest::newRow("double tiny") << "double 1.5e-7" << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 1.5e-07";
+        QTest::newRow("int negative") << "int -5" << "TSR_SetIntFeatureValue " + k + " Sharpness -5";
+        QTest::newRow("int large") << "int 9007199254740993" << "TSR_SetIntFeatureValue " + k + " Sharpness 9007199254740993";
+        QTest::newRow("bool") << "bool" << "TSR_SetBoolFeatureValue " + k + " AcquisitionFrameRateEnable true";
+        QTest::newRow("enum value") << "enumvalue" << "TSR_SetEnumFeatureValue " + k + " PixelFormat 17301505";
+        QTest::newRow("enum symbol") << "symbol" << "TSR_SetEnumFeatureSymbol " + k + " UserSetSelector Default";
+        QTest::newRow("string") << "string" << "TSR_SetStringFeatureValue " + k + " GevPersistentIPAddress 192.168.10.77";
+        QTest::newRow("empty string") << "emptystring" << "TSR_SetStringFeatureValue " + k + " GevPersistentIPAddress";
+        QTest::newRow("getter") << "get" << "TSR_GetDoubleFeatureMax " + k + " AcquisitionFrameRate";
+        QTest::newRow("command") << "command" << "TSR_ExecuteCommandFeature " + k + " UserSetLoad";
+        QTest::newRow("force ip") << "forceip" << "TSR_GIGE_ForceIpAddress " + k + " 192.168.10.99 255.255.255.0 0.0.0.0";
+        QTest::newRow("plain") << "start" << "TSR_StartGrabbing " + k;
+    }
+    void callLogWritesEachCallInItsFormat() {
+        QFETCH(QString, call);
+        QFETCH(QString, line);
+        Handle h(kCamera1);
+        TSR_Sim_ClearCallLog();
+        const QStringList words = call.split(' ');
+        const QString what = words[0];
+        if (what == "double") TSR_SetDoubleFeatureValue(h, "AcquisitionFrameRate", words[1].toDouble());
+        if (what == "int") TSR_SetIntFeatureValue(h, "Sharpness", words[1].toLongLong());
+        if (what == "bool") TSR_SetBoolFeatureValue(h, "AcquisitionFrameRateEnable", true);
+        if (what == "enumvalue") TSR_SetEnumFeatureValue(h, "PixelFormat", TSR_PIXEL_MONO8);
+        if (what == "symbol") TSR_SetEnumFeatureSymbol(h, "UserSetSelector", "Default");
+        if (what == "string") TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "192.168.10.77");
+        if (what == "emptystring") TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "");
+        if (what == "get") {
+            double v;
+            TSR_GetDoubleFeatureMax(h, "AcquisitionFrameRate", &v);
+        }
+        if (what == "command") TSR_ExecuteCommandFeature(h, "UserSetLoad");
+        if (what == "forceip") TSR_GIGE_ForceIpAddress(h, "192.168.10.99", "255.255.255.0", "0.0.0.0");
+        if (what == "start") TSR_StartGrabbing(h);
+        QCOMPARE(callLog(), line + "\n");
+    }
+
+    void injectedFailuresCountDown_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");  // status of each of five calls, 0 = OK
+        QTest::newRow("once") << kCamera1 << 1 << "-101 0 0 0 0";
+        QTest::newRow("three times") << kCamera1 << 3 << "-101 -101 -101 0 0";
+        QTest::newRow("every call") << kCamera1 << -1 << "-101 -101 -101 -101 -101";
+        QTest::newRow("any device") << "*" << 2 << "-101 -101 0 0 0";
+        QTest::newRow("another device") << kCamera2 << -1 << "0 0 0 0 0";
+        QTest::newRow("calls without a device") << "-" << -1 << "0 0 0 0 0";
+    }
+    void injectedFailuresCountDown() {
+        QFETCH(QString, key);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        Handle h(kCamera1);
+        QCOMPARE(TSR_Sim_FailCall(key.toUtf8().constData(), "TSR_SetDoubleFeatureValue",
+                                  TSR_E_ERROR, count),
+                 TSR_OK);
+        QStringList seen;
+        for (int i = 0; i < 5; ++i) {
+            seen << QString::number(TSR_SetDoubleFeatureValue(h, "Gamma", 2.0 + i * 0.25));
+        }
+        QCOMPARE(seen.join(' '), expected);
+        // Failed calls did nothing, and every call was logged.
+        const int succeeded = seen.count("0");
+        QCOMPARE(feature(kCamera1, "Gamma"),
+                 succeeded == 0 ? QString("1") : QString::number(2.0 + 4 * 0.25));
+        QCOMPARE(callLog().count("TSR_SetDoubleFeatureValue"), 5);
+    }
+
+    void injectedFailureRulesCombine() {
+        Handle h(kCamera1);
+        QCOMPARE(TSR_Sim_FailCall("*", "TSR_GetIntFeatureValue", TSR_E_TIMEOUT, -1), TSR_OK);
+        QCOMPARE(TSR_Sim_FailCall(kCamera1, "TSR_GetIntFeatureValue", TSR_E_ACCESS_DENIED, 1),
+                 TSR_OK);
+        int64_t width = 7;
+        // The device's own entry first, then the catch-all.
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &width), TSR_E_ACCESS_DENIED);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &width), TSR_E_TIMEOUT);
+        QCOMPARE(width, int64_t(7));
+        QCOMPARE(TSR_Sim_FailCall("*", "TSR_GetIntFeatureValue", 0, 0), TSR_OK);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &width), TSR_OK);
+        QCOMPARE(width, int64_t(1280));
+        // "-" is for calls without a device, such as those on a null handle.
+        QCOMPARE(TSR_Sim_FailCall("-", "TSR_Close", TSR_E_TIMEOUT, -1), TSR_OK);
+        QCOMPARE(TSR_Close(nullptr), TSR_E_TIMEOUT);
+        QCOMPARE(TSR_Close(h), TSR_OK);
+    }
+
+    void failCallChecksItsArguments_data() {
+        QTest::addColumn<QByteArray>("function");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not a TSR_ function") << QByteArray("TSR_Frobnicate") << -101 << 1
+                                             << "\"TSR_Frobnicate\" is not a TSR_ function";
+        QTest::newRow("control function") << QByteArray("TSR_Sim_Plug") << -101 << 1
+                                          << "\"TSR_Sim_Plug\" is not a TSR_ function";
+        QTest::newRow("zero status") << QByteArray("TSR_Open") << 0 << 1
+                                     << "an injected failure needs a nonzero status";
+        QTest::newRow("count below -1") << QByteArray("TSR_Open") << -101 << -2
+                                        << "count must be -1, 0 or positive";
+    }
+    void failCallChecksItsArguments() {
+        QFETCH(QByteArray, function);
+        QFETCH(int, status);
+        QFETCH(int, count);
+        QFETCH(QString, error);
+        QCOMPARE(TSR_Sim_FailCall(kCamera1, function.constData(), status, count),
+                 TSR_E_INVALID_PARAMETER);
+        QCOMPARE(QString(TSR_Sim_LastError()), error);
+    }
+
+    void sceneFailuresArePreloaded() {
+        QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-FAIL-0001", "failures": [
+            {"function": "TSR_OpenEx", "status": -106, "count": 2},
+            {"function": "TSR_GetIntFeatureValue", "status": -108}]}]})"));
+        Handle h("TSR-FAIL-0001", false);
+        QCOMPARE(TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE), TSR_E_ACCESS_DENIED);
+        QCOMPARE(TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE), TSR_E_ACCESS_DENIED);
+        QCOMPARE(TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE), TSR_OK);
+        int64_t v = 0;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(TSR_GetIntFeatureValue(h, "Height", &v), TSR_E_TIMEOUT);
+        }
+        // A new scene brings its own failures only.
+        QVERIFY(loadScene(nullptr));
+        Handle fresh(kCamera1);
+        QCOMPARE(TSR_GetIntFeatureValue(fresh, "Height", &v), TSR_OK);
+    }
+};
+
+QTEST_GUILESS_MAIN(SdkCoreTest)
+#include "tst_sdkcore.moc"
