@@ -21,8 +21,8 @@ void FrameCollector::callback(_TSR_Frame* frame, void* user) {
             copy.timestamp = frame->timestamp;
             self->kept_.push_back(std::move(copy));
         }
+        self->arrived_.notify_all();
     }
-    self->arrived_.notify_all();
     if (self->onFrame) {
         self->onFrame(*frame);
     }

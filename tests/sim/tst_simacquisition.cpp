@@ -70,8 +70,8 @@ private slots:
         QFETCH(bool, reverseX);
         QFETCH(bool, reverseY);
         QFETCH(int, width);
-        Handle h(kSmall);
         FrameCollector frames(4);
+        Handle h(kSmall);
         QCOMPARE(TSR_SetBoolFeatureValue(h, "ReverseX", reverseX), TSR_OK);
         QCOMPARE(TSR_SetBoolFeatureValue(h, "ReverseY", reverseY), TSR_OK);
         QCOMPARE(TSR_SetIntFeatureValue(h, "Width", width), TSR_OK);
@@ -95,8 +95,8 @@ private slots:
     }
 
     void blockIdsCountFromOneAtEachStart() {
-        Handle h(kSmall);
         FrameCollector first(2), second(2);
+        Handle h(kSmall);
         QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &first), TSR_OK);
         QCOMPARE(TSR_StartGrabbing(h), TSR_OK);
         QVERIFY(first.waitFor(2));
@@ -120,8 +120,8 @@ private slots:
         QFETCH(bool, enable);
         QFETCH(double, rate);
         QFETCH(double, expected);
-        Handle h(kSmall);
         FrameCollector frames;
+        Handle h(kSmall);
         QCOMPARE(TSR_SetBoolFeatureValue(h, "AcquisitionFrameRateEnable", enable), TSR_OK);
         QCOMPARE(TSR_SetDoubleFeatureValue(h, "AcquisitionFrameRate", rate), TSR_OK);
         QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &frames), TSR_OK);
@@ -141,8 +141,8 @@ private slots:
     }
 
     void rateChangesTakeEffectWhileRunning() {
-        Handle h(kSmall);
         FrameCollector frames;
+        Handle h(kSmall);
         QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &frames), TSR_OK);
         QCOMPARE(TSR_StartGrabbing(h), TSR_OK);
         QVERIFY(frames.waitFor(10));
@@ -165,8 +165,8 @@ private slots:
     void triggersDeliverOneFrameEach() {
         QFETCH(QString, source);
         QFETCH(bool, bySoftware);
-        Handle h(kSmall);
         FrameCollector frames;
+        Handle h(kSmall);
         QCOMPARE(TSR_SetEnumFeatureSymbol(h, "TriggerMode", "On"), TSR_OK);
         QCOMPARE(TSR_SetEnumFeatureSymbol(h, "TriggerSource", source.toUtf8().constData()), TSR_OK);
         QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &frames), TSR_OK);
@@ -189,8 +189,8 @@ private slots:
     }
 
     void triggersWithoutAStreamAreLost() {
-        Handle h(kSmall);
         FrameCollector frames;
+        Handle h(kSmall);
         QCOMPARE(TSR_SetEnumFeatureSymbol(h, "TriggerMode", "On"), TSR_OK);
         QCOMPARE(TSR_Sim_PulseLine(kSmall, 1), TSR_OK);
         QCOMPARE(TSR_Sim_PulseLine(kSmall, 2), TSR_E_INVALID_PARAMETER);
@@ -206,8 +206,8 @@ private slots:
     }
 
     void pushedFramesAreDeliveredBeforePushReturns() {
-        Handle h(kSmall);
         FrameCollector frames;
+        Handle h(kSmall);
         QCOMPARE(TSR_SetEnumFeatureSymbol(h, "TriggerMode", "On"), TSR_OK);
         QCOMPARE(TSR_Sim_PushFrame(kSmall, nullptr, 0), TSR_E_WRONG_STATE);
         QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &frames), TSR_OK);
@@ -236,10 +236,10 @@ private slots:
     }
     void teardownWaitsForARunningCallback() {
         QFETCH(QString, teardown);
-        Handle h(kSmall);
         std::atomic<int> entered{0};
         std::atomic<int> finished{0};
         FrameCollector frames;
+        Handle h(kSmall);
         frames.onFrame = [&](const _TSR_Frame&) {
             ++entered;
             sleepMs(150);
@@ -317,8 +317,8 @@ private slots:
     }
 
     void camerasStreamSideBySide() {
-        Handle a(kSmall), b(kSecond);
         FrameCollector framesA(2), framesB(2);
+        Handle a(kSmall), b(kSecond);
         QCOMPARE(TSR_AttachGrabbing(a, FrameCollector::callback, &framesA), TSR_OK);
         QCOMPARE(TSR_AttachGrabbing(b, FrameCollector::callback, &framesB), TSR_OK);
         QCOMPARE(TSR_StartGrabbing(a), TSR_OK);
@@ -334,8 +334,8 @@ private slots:
     void concurrentCallsOnOneCameraStaySound() {
         // Start/stop from one thread while others read features, push frames
         // and fire triggers: every call answers a status, nothing hangs.
-        Handle h(kSecond);
         FrameCollector frames(0);
+        Handle h(kSecond);
         QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &frames), TSR_OK);
         std::atomic<bool> done{false};
         std::atomic<int> unexpected{0};
