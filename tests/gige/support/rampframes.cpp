@@ -1,0 +1,61 @@
+#include "rampframes.h"
+
+#include <chrono>
+
+bool isIntactRamp(const unsigned char* data, size_t size, size_t width, size_t rowStep) {
+    if (data == nullptr || width == 0 || size % width != 0) {
+        return false;
+    }
+    const size_t rows = size / width;
+    const unsigned char seed = data[0];
+    for (size_t row = 0; row < rows; row += rowStep) {
+        const unsigned char* line = data + row * width;
+        for (size_t column = 0; column < width; ++column) {
+            if (line[column] != static_cast<unsigned char>(seed + row + column)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void RampCollector::callback(_TSR_Frame* frame, void* user) {
+    auto* self = static_cast<RampCollector*>(user);
+    const size_t expected = size_t(self->width_) * self->height_;
+    const bool intact = frame->width == self->width_ && frame->height == self->height_ &&
+                        frame->size == expected &&
+                        isIntactRamp(frame->data, frame->size, frame->width);
+    {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        ++self->count_;
+        if (!intact) {
+            ++self->broken_;
+        }
+        if (frame->blockId != self->lastBlockId_ + 1) {
+            self->blockIdsInOrder_ = false;
+        }
+        self->lastBlockId_ = frame->blockId;
+    }
+    self->arrived_.notify_all();
+}
+
+bool RampCollector::waitFor(uint64_t count, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return count_ >= count; });
+}
+
+uint64_t RampCollector::count() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return count_;
+}
+
+uint64_t RampCollector::broken() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return broken_;
+}
+
+bool RampCollector::blockIdsInOrder() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return blockIdsInOrder_;
+}
