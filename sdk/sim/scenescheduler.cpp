@@ -42,6 +42,10 @@ void SceneScheduler::start(std::vector<SceneEvent> events,
             }
             action(event);
         }
+        // Ends only when cancelled, to be joined: the simulator is never destroyed, and a
+        // thread that ended on its own would stay unjoined until the process exits.
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return cancelled_; });
     });
 }
 
