@@ -1,5 +1,6 @@
 // camhost: a command-line host for the CameraTarsier plugin.
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include "camhost.h"
 #include "stopsignal.h"
@@ -11,5 +12,9 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("camhost"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CAMHOST_VERSION));
+    // The plugin's debug chatter (address assignment steps) would bury the
+    // results; its reports at info level and above still show.
+    // QT_LOGGING_RULES=default.debug=true brings the debug lines back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     return runCamhost(QCoreApplication::arguments());
 }

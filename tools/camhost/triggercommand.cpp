@@ -1,6 +1,5 @@
 // camhost trigger
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "camerasession.h"
 #include "command.h"
@@ -12,16 +11,15 @@
 
 namespace {
 
-const QRegularExpression numberPlace(QStringLiteral("#+"));
-
 // The pattern with its first run of '#' replaced by the number, zero-padded to the run's length.
 QString numberedName(const QString& pattern, int number)
 {
-    const QRegularExpressionMatch place = numberPlace.match(pattern);
+    const int start = pattern.indexOf(QLatin1Char('#'));
+    int length = 0;
+    while (start + length < pattern.size() && pattern.at(start + length) == QLatin1Char('#'))
+        ++length;
     QString name = pattern;
-    return name.replace(
-        place.capturedStart(), place.capturedLength(),
-        QStringLiteral("%1").arg(number, place.capturedLength(), 10, QLatin1Char('0')));
+    return name.replace(start, length, QStringLiteral("%1").arg(number, length, 10, QLatin1Char('0')));
 }
 
 class TriggerCommand : public Command {
@@ -48,7 +46,7 @@ public:
         QString fault = parseCount(QStringLiteral("-n"), parser.value(countOpt), triggers);
         if (fault.isEmpty())
             fault = parseSeconds(QStringLiteral("-t"), parser.value(timeoutOpt), timeoutSeconds);
-        if (fault.isEmpty() && !pattern.contains(numberPlace))
+        if (fault.isEmpty() && !pattern.contains(QLatin1Char('#')))
             fault =
                 QStringLiteral("-o '%1': the pattern needs a # where the number goes").arg(pattern);
         if (fault.isEmpty()) fault = checkImageName(pattern);

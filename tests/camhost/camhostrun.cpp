@@ -1,0 +1,110 @@
+#include "camhostrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// Generous: sanitizer builds on a loaded machine are slow; a hung camhost still ends the test.
+constexpr int runTimeoutMs = 60000;
+
+}  // namespace
+
+QString camhostProgram() { return QStringLiteral(CAMHOST_PROGRAM); }
+
+QString builtPlugin() { return QStringLiteral(CAMHOST_PLUGIN_PATH); }
+
+QByteArray describe(const CamhostResult& result)
+{
+    return QStringLiteral("exit %1%2\n--- stdout:\n%3--- stderr:\n%4")
+        .arg(result.exitCode)
+        .arg(result.crashed ? QStringLiteral(" (crashed or killed)") : QString())
+        .arg(result.out, result.err)
+        .toLocal8Bit();
+}
+
+QByteArray sceneCamera(const QString& key, int width, int height, const QByteArray& extra)
+{
+    QByteArray camera =
+        QStringLiteral(R"({"key": "%1", "manufacturerInfo": "Tarsier Technology", )"
+                       R"("ip": "192.168.10.21", "subnetMask": "255.255.255.0", )"
+                       R"("gateway": "192.168.10.1", "interface": {"ip": "192.168.10.1", )"
+                       R"("subnetMask": "255.255.255.0", "gateway": "0.0.0.0"}, )"
+                       R"("width": %2, "height": %3, "maxFrameRate": 60)")
+            .arg(key)
+            .arg(width)
+            .arg(height)
+            .toUtf8();
+    if (!extra.isEmpty()) camera += ", " + extra;
+    return camera + '}';
+}
+
+QByteArray sceneOf(const QList<QByteArray>& cameras, const QByteArray& extra)
+{
+    QByteArray scene = "{\"cameras\": [";
+    for (int i = 0; i < cameras.size(); ++i) scene += (i ? ", " : "") + cameras.at(i);
+    scene += ']';
+    if (!extra.isEmpty()) scene += ", " + extra;
+    return scene + '}';
+}
+
+CamhostRun::CamhostRun() : env(QProcessEnvironment::systemEnvironment())
+{
+    env.insert(QStringLiteral("TSSDK_BACKEND"), QStringLiteral("sim"));
+    env.insert(QStringLiteral("TSSDK_SIM_SCENE"), QString());
+    env.remove(QStringLiteral("CAMHOST_PLUGIN"));
+}
+
+QString CamhostRun::path(const QString& name) const { return dir.filePath(name); }
+
+QString CamhostRun::writeFile(const QString& name, const QByteArray& content) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write the test file %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+void CamhostRun::useScene(const QByteArray& json)
+{
+    env.insert(QStringLiteral("TSSDK_SIM_SCENE"),
+               json.isEmpty() ? QString() : writeFile("scene.json", json));
+}
+
+QProcessEnvironment& CamhostRun::environment() { return env; }
+
+CamhostResult CamhostRun::run(const QStringList& arguments)
+{
+    QProcess process;
+    start(process, arguments);
+    return finish(process);
+}
+
+CamhostResult CamhostRun::runWithPlugin(const QStringList& arguments)
+{
+    return run(QStringList{QStringLiteral("--plugin"), builtPlugin()} + arguments);
+}
+
+void CamhostRun::start(QProcess& process, const QStringList& arguments)
+{
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.start(camhostProgram(), arguments);
+    if (!process.waitForStarted(runTimeoutMs))
+        qFatal("camhost did not start: %s", qPrintable(process.errorString()));
+}
+
+CamhostResult CamhostRun::finish(QProcess& process)
+{
+    CamhostResult result;
+    if (!process.waitForFinished(runTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}

@@ -1,0 +1,283 @@
+// Every command's success path on a simulated scene, and the camera faults
+// that end a command with exit 2.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "camhostrun.h"
+#include "framepattern.h"
+
+namespace {
+
+const QString firstKey = QStringLiteral("TSR-TEST-0001");
+const QString secondKey = QStringLiteral("TSR-TEST-0002");
+
+// Two cameras of the vendor, small so that every frame is cheap, and one of another maker.
+QByteArray testScene(const QByteArray& firstCameraExtra = {})
+{
+    const QByteArray otherMaker =
+        R"({"key": "OTH-TEST-0009", "manufacturerInfo": "Other Optics", )"
+        R"("ip": "192.168.10.30", "subnetMask": "255.255.255.0", )"
+        R"("interface": {"ip": "192.168.10.1", "subnetMask": "255.255.255.0"}, )"
+        R"("width": 32, "height": 32})";
+    return sceneOf({sceneCamera(firstKey, 64, 48, firstCameraExtra), otherMaker,
+                    sceneCamera(secondKey, 40, 30)});
+}
+
+QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+}  // namespace
+
+class CamhostCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        runner.reset(new CamhostRun);
+        runner->useScene(testScene());
+    }
+
+    void listsTheVendorsCameras_data()
+    {
+        QTest::addColumn<QByteArray>("scene");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("test scene") << testScene() << firstKey + "\n" + secondKey;
+        QTest::newRow("built-in scene") << QByteArray() << "TSR-GC1280M-A0001\nTSR-GC640M-A0002";
+    }
+
+    void listsTheVendorsCameras()
+    {
+        QFETCH(QByteArray, scene);
+        QFETCH(QString, listed);
+        runner->useScene(scene);
+        const CamhostResult result = runner->run({"list"});
+        QVERIFY2(result.exitCode == 0, describe(result));
+        const QStringList keys = listed.split('\n');
+        QCOMPARE(result.out, QStringLiteral("0 %1\n1 %2\n").arg(keys.at(0), keys.at(1)));
+        // The plugin's debug lines of re-addressing the built-in second camera stay hidden.
+        QCOMPARE(result.err, QString());
+    }
+
+    void listWithoutCameras()
+    {
+        runner->useScene(R"({"cameras": []})");
+        const CamhostResult result = runner->run({"list"});
+        QVERIFY2(result.exitCode == 2, describe(result));
+        QCOMPARE(result.err, QStringLiteral("camhost: no camera found\n"));
+        QCOMPARE(result.out, QString());
+    }
+
+    void grabSavesTheLastFrame_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("first listed, png")
+            << QStringList{} << "frame.png" << firstKey << QSize(64, 48);
+        QTest::newRow("by index, pgm")
+            << QStringList{"-c", "1"} << "frame.pgm" << secondKey << QSize(40, 30);
+        QTest::newRow("by key, upper-case PNG")
+            << QStringList{"-c", secondKey} << "FRAME.PNG" << secondKey << QSize(40, 30);
+    }
+
+    void grabSavesTheLastFrame()
+    {
+        QFETCH(QStringList, selection);
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(QSize, size);
+        const CamhostResult result =
+            runner->run(QStringList{"grab", "-n", "3", "-o", file} + selection);
+        QVERIFY2(result.exitCode == 0, describe(result));
+
+        const QStringList output = lines(result.out);
+        QCOMPARE(output.size(), 2);
+        QCOMPARE(output.at(0), QStringLiteral("saved frame 3 (%1 x %2) of camera %3 to %4")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(key, runner->path(file)));
+        const QRegularExpressionMatch rate =
+            QRegularExpression(QStringLiteral("^frame rate: (\\d+\\.\\d) fps$"))
+                .match(output.at(1));
+        QVERIFY2(rate.hasMatch(), qPrintable(output.at(1)));
+        QVERIFY(rate.captured(1).toDouble() > 0);
+
+        const QImage image(runner->path(file));
+        QCOMPARE(image.size(), size);
+        QVERIFY2(patternOffset(image) >= 0, "the saved pixels do not follow the frame pattern");
+    }
+
+    void cameraFaults_data()
+    {
+        QTest::addColumn<QByteArray>("cameraExtra");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("fault");
+        const QString listed = QStringLiteral("; the cameras are: %1, %2").arg(firstKey, secondKey);
+        const QByteArray noFreeRun = R"("features": {"TriggerMode": {"value": "On"}})";
+        const QByteArray noSoftwareTrigger =
+            R"("failures": [{"function": "TSR_ExecuteCommandFeature", "status": -101, "count": -1}])";
+        QTest::newRow("index beyond the list")
+            << QByteArray() << QStringList{"grab", "-c", "2"} << "no camera '2'" + listed;
+        QTest::newRow("unknown key") << QByteArray() << QStringList{"stream", "-c", "TSR-NONE"}
+                                     << "no camera 'TSR-NONE'" + listed;
+        QTest::newRow("key of another maker")
+            << QByteArray() << QStringList{"set", "-c", "OTH-TEST-0009", "gain=1"}
+            << "no camera 'OTH-TEST-0009'" + listed;
+        QTest::newRow("open fails")
+            << QByteArray(
+                   R"("failures": [{"function": "TSR_OpenEx", "status": -106, "count": -1}])")
+            << QStringList{"grab"} << "camera " + firstKey + " could not be opened";
+        QTest::newRow("start fails")
+            << QByteArray(
+                   R"("failures": [{"function": "TSR_StartGrabbing", "status": -101, "count": -1}])")
+            << QStringList{"stream", "-s", "1"}
+            << "camera " + firstKey + " could not start acquisition";
+        QTest::newRow("no frame comes")
+            << noFreeRun << QStringList{"grab", "-t", "0.5"}
+            << "camera " + firstKey + " delivered no frame within 0.5 s";
+        QTest::newRow("no frame while streaming") << noFreeRun << QStringList{"stream", "-s", "1.5"}
+                                                  << "camera " + firstKey + " delivered no frame";
+        QTest::newRow("no frame for a trigger")
+            << noSoftwareTrigger << QStringList{"trigger", "-n", "2", "-t", "0.5"}
+            << "camera " + firstKey + " delivered no frame for trigger 1 within 0.5 s";
+    }
+
+    void cameraFaults()
+    {
+        QFETCH(QByteArray, cameraExtra);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, fault);
+        runner->useScene(testScene(cameraExtra));
+        const CamhostResult result = runner->run(arguments);
+        QVERIFY2(result.exitCode == 2 && !result.crashed, describe(result));
+        QVERIFY2(result.err.endsWith(QStringLiteral("camhost: ") + fault + '\n'), describe(result));
+    }
+
+    void streamReportsOnceASecond()
+    {
+        const CamhostResult result = runner->run({"stream", "-s", "2.5"});
+        QVERIFY2(result.exitCode == 0, describe(result));
+        const QStringList output = lines(result.out);
+        QVERIFY2(output.size() >= 2, describe(result));
+        const QRegularExpression live(QStringLiteral("^frames (\\d+) fps (\\d+)$"));
+        int highestFps = 0;
+        for (const QString& line : output.mid(0, output.size() - 1)) {
+            const QRegularExpressionMatch match = live.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            highestFps = qMax(highestFps, match.captured(2).toInt());
+        }
+        QVERIFY2(highestFps > 0, describe(result));
+        QVERIFY2(QRegularExpression(QStringLiteral("^received [1-9]\\d* frames$"))
+                     .match(output.last())
+                     .hasMatch(),
+                 describe(result));
+    }
+
+    void setAppliesEverySetting()
+    {
+        const QStringList settings{"exposure=10", "gain=8",    "sharp=50",  "gamma=100",
+                                   "speed=2",     "hmirror=1", "vmirror=0", "trigger=software"};
+        const CamhostResult result = runner->run(QStringList{"set", "-c", secondKey} + settings);
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QString expected;
+        for (const QString& setting : settings) expected += secondKey + ": " + setting + '\n';
+        QCOMPARE(result.out, expected);
+        QVERIFY2(!result.err.contains(QStringLiteral("fail")), describe(result));
+    }
+
+    // A value beyond what the camera takes makes the plugin report the write
+    // it made, which shows that the setting reached the open camera scaled.
+    void setReachesTheCamera_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("exposure") << "exposure=2000"
+                                  << "set ExposureTime value = 2000 fail, ErrorCode[-105]";
+        QTest::newRow("gain") << "gain=100"
+                              << "set GainRaw value = 50 fail, ErrorCode[-105]";
+    }
+
+    void setReachesTheCamera()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, report);
+        const CamhostResult result = runner->run({"set", setting});
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QCOMPARE(result.out, firstKey + ": " + setting + '\n');
+        QVERIFY2(result.err.contains(report), describe(result));
+    }
+
+    void settingsApplyHandsTheDocumentOver()
+    {
+        runner->writeFile("bright.json", R"({"exposetime": 2000, "gain": 8, "HMirror": true})");
+        const CamhostResult result = runner->run({"settings", "apply", "bright.json"});
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QCOMPARE(result.out, QStringLiteral("applied bright.json to camera %1\n").arg(firstKey));
+        QVERIFY2(result.err.contains(
+                     QStringLiteral("set ExposureTime value = 2000 fail, ErrorCode[-105]")),
+                 describe(result));
+    }
+
+    void settingsRestoreWritesTheDefaults_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("to standard output") << QString();
+        QTest::newRow("to a file") << "defaults.json";
+    }
+
+    void settingsRestoreWritesTheDefaults()
+    {
+        QFETCH(QString, output);
+        QStringList arguments{"settings", "restore"};
+        if (!output.isEmpty()) arguments << "-o" << output;
+        const CamhostResult result = runner->run(arguments);
+        QVERIFY2(result.exitCode == 0, describe(result));
+
+        QByteArray text = result.out.toUtf8();
+        if (!output.isEmpty()) {
+            QCOMPARE(result.out,
+                     QStringLiteral("restored the defaults of camera %1 and wrote them to %2\n")
+                         .arg(firstKey, output));
+            QFile file(runner->path(output));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            text = file.readAll();
+        }
+        const QJsonObject defaults = QJsonDocument::fromJson(text).object();
+        QCOMPARE(defaults.keys(), (QStringList{"adjustPlus", "exposeTime", "gamma", "sharp"}));
+        // The simulated camera's factory exposure is 10000 us.
+        QCOMPARE(defaults.value("exposeTime").toDouble(), 10.0);
+    }
+
+    void triggerSavesOneFramePerTrigger()
+    {
+        const CamhostResult result = runner->run({"trigger", "-n", "3", "-o", "shot-##.pgm"});
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QStringList expected;
+        for (int number = 1; number <= 3; ++number)
+            expected << QStringLiteral("trigger %1: saved %2")
+                            .arg(number)
+                            .arg(runner->path(QStringLiteral("shot-0%1.pgm").arg(number)));
+        QCOMPARE(lines(result.out), expected);
+
+        // One frame per trigger, none lost and none extra: the pattern moves on by one.
+        int previous = -1;
+        for (int number = 1; number <= 3; ++number) {
+            const QImage image(runner->path(QStringLiteral("shot-0%1.pgm").arg(number)));
+            QCOMPARE(image.size(), QSize(64, 48));
+            const int offset = patternOffset(image);
+            QVERIFY2(offset >= 0,
+                     qPrintable(QStringLiteral("frame %1 breaks the pattern").arg(number)));
+            if (previous >= 0) QCOMPARE(offset, (previous + 1) % 256);
+            previous = offset;
+        }
+    }
+
+private:
+    QScopedPointer<CamhostRun> runner;
+};
+
+QTEST_GUILESS_MAIN(CamhostCommands)
+#include "tst_camhostcommands.moc"

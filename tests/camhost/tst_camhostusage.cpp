@@ -1,0 +1,219 @@
+// Help and bad usage: exit 1 with the fault on standard error, and all of it
+// decided before the plugin is loaded.
+#include <QtTest>
+
+#include "camhostrun.h"
+
+class CamhostUsage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        runner.reset(new CamhostRun);
+        // Usage must be judged without a plugin: a load would end in exit 2.
+        runner->environment().insert(QStringLiteral("CAMHOST_PLUGIN"), runner->path("absent.so"));
+    }
+
+    void helpOfTheProgram()
+    {
+        const CamhostResult result = runner->run({QStringLiteral("--help")});
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QVERIFY(result.out.startsWith(
+            QStringLiteral("Usage: camhost [--plugin PATH] COMMAND [options]\n")));
+        for (const char* command :
+             {"list", "grab", "stream", "set", "settings", "trigger", "watch"})
+            QVERIFY2(result.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))),
+                     command);
+        QCOMPARE(result.err, QString());
+    }
+
+    void helpOfEachCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("list") << "list"
+                              << "list";
+        QTest::newRow("grab") << "grab"
+                              << "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE]";
+        QTest::newRow("stream") << "stream"
+                                << "stream [-c KEY|INDEX] [-s SECONDS]";
+        QTest::newRow("set") << "set"
+                             << "set [-c KEY|INDEX] NAME=VALUE...";
+        QTest::newRow("settings")
+            << "settings"
+            << "settings [-c KEY|INDEX] apply FILE.json | restore [-o FILE.json]";
+        QTest::newRow("trigger") << "trigger"
+                                 << "trigger [-c KEY|INDEX] -n N [-o PATTERN]";
+        QTest::newRow("watch") << "watch"
+                               << "watch [-c KEY|INDEX] [-s SECONDS]";
+    }
+
+    void helpOfEachCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, usage);
+        const CamhostResult result = runner->run({command, QStringLiteral("--help")});
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QVERIFY2(
+            result.out.startsWith(QStringLiteral("Usage: camhost [--plugin PATH] ") + usage + '\n'),
+            describe(result));
+        QVERIFY2(result.out.contains(QStringLiteral("Example")), describe(result));
+    }
+
+    void badUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("helpCommand");
+        const QString program = QStringLiteral("camhost --help");
+        QTest::newRow("no command") << QStringList{} << "no command given" << program;
+        QTest::newRow("unknown command")
+            << QStringList{"frobnicate"} << "unknown command 'frobnicate'" << program;
+        QTest::newRow("unknown program option")
+            << QStringList{"--bogus", "list"} << "Unknown option 'bogus'." << program;
+        QTest::newRow("plugin without path")
+            << QStringList{"--plugin"} << "Missing value after '--plugin'." << program;
+        QTest::newRow("plugin with empty path")
+            << QStringList{"--plugin", "", "list"} << "--plugin needs a path" << program;
+        QTest::newRow("unknown command option")
+            << QStringList{"grab", "--colour"} << "Unknown option 'colour'."
+            << "camhost grab --help";
+        QTest::newRow("list with an argument")
+            << QStringList{"list", "extra"} << "unexpected argument 'extra'"
+            << "camhost list --help";
+        QTest::newRow("grab no frames")
+            << QStringList{"grab", "-n", "0"} << "-n '0': expected a whole number of at least 1"
+            << "camhost grab --help";
+        QTest::newRow("grab frames not a number")
+            << QStringList{"grab", "-n", "many"}
+            << "-n 'many': expected a whole number of at least 1"
+            << "camhost grab --help";
+        QTest::newRow("grab unknown image type")
+            << QStringList{"grab", "-o", "frame.jpg"}
+            << "'frame.jpg': unknown image type; use .png or .pgm"
+            << "camhost grab --help";
+        QTest::newRow("grab zero timeout")
+            << QStringList{"grab", "-t", "0"}
+            << "-t '0': expected a number of seconds above 0 and at most 86400"
+            << "camhost grab --help";
+        QTest::newRow("stream seconds not a number")
+            << QStringList{"stream", "-s", "never"}
+            << "-s 'never': expected a number of seconds above 0 and at most 86400"
+            << "camhost stream --help";
+        QTest::newRow("watch seconds infinite")
+            << QStringList{"watch", "-s", "inf"}
+            << "-s 'inf': expected a number of seconds above 0 and at most 86400"
+            << "camhost watch --help";
+        QTest::newRow("set nothing") << QStringList{"set"} << "set needs at least one NAME=VALUE"
+                                     << "camhost set --help";
+        QTest::newRow("set without value")
+            << QStringList{"set", "exposure"} << "'exposure': expected NAME=VALUE"
+            << "camhost set --help";
+        QTest::newRow("set unknown name") << QStringList{"set", "exposure=10", "brightness=3"}
+                                          << "'brightness=3': unknown setting; the settings are "
+                                             "exposure, gain, sharp, gamma, speed, "
+                                             "hmirror, vmirror, trigger"
+                                          << "camhost set --help";
+        QTest::newRow("set value not a number")
+            << QStringList{"set", "exposure=10", "gain=lots"} << "'gain=lots': not a whole number"
+            << "camhost set --help";
+        QTest::newRow("set fraction")
+            << QStringList{"set", "sharp=1.5"} << "'sharp=1.5': not a whole number"
+            << "camhost set --help";
+        QTest::newRow("set empty value")
+            << QStringList{"set", "gamma="} << "'gamma=': not a whole number"
+            << "camhost set --help";
+        QTest::newRow("set mirror not a switch")
+            << QStringList{"set", "hmirror=2"} << "'hmirror=2': use 0 or 1"
+            << "camhost set --help";
+        QTest::newRow("set unknown trigger mode")
+            << QStringList{"set", "trigger=sometimes"}
+            << "'trigger=sometimes': use off, software or hardware"
+            << "camhost set --help";
+        QTest::newRow("settings without action")
+            << QStringList{"settings"} << "settings needs apply or restore"
+            << "camhost settings --help";
+        QTest::newRow("settings unknown action")
+            << QStringList{"settings", "reset"}
+            << "unknown settings action 'reset'; use apply or restore"
+            << "camhost settings --help";
+        QTest::newRow("settings apply without file")
+            << QStringList{"settings", "apply"} << "settings apply needs a FILE.json"
+            << "camhost settings --help";
+        QTest::newRow("settings apply with -o")
+            << QStringList{"settings", "apply", "in.json", "-o", "out.json"}
+            << "-o belongs to settings restore"
+            << "camhost settings --help";
+        QTest::newRow("settings restore with a file")
+            << QStringList{"settings", "restore", "out.json"} << "unexpected argument 'out.json'"
+            << "camhost settings --help";
+        QTest::newRow("trigger without count") << QStringList{"trigger"} << "trigger needs -n N"
+                                               << "camhost trigger --help";
+        QTest::newRow("trigger pattern without number")
+            << QStringList{"trigger", "-n", "2", "-o", "shot.png"}
+            << "-o 'shot.png': the pattern needs a # where the number goes"
+            << "camhost trigger --help";
+        QTest::newRow("trigger unknown image type")
+            << QStringList{"trigger", "-n", "2", "-o", "shot-#.tif"}
+            << "'shot-#.tif': unknown image type; use .png or .pgm"
+            << "camhost trigger --help";
+    }
+
+    void badUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, fault);
+        QFETCH(QString, helpCommand);
+        const CamhostResult result = runner->run(arguments);
+        QVERIFY2(result.exitCode == 1 && !result.crashed, describe(result));
+        QCOMPARE(
+            result.err,
+            QStringLiteral("camhost: %1\ncamhost: run '%2' for usage\n").arg(fault, helpCommand));
+        QCOMPARE(result.out, QString());
+    }
+
+    void badSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("unterminated")
+            << QByteArray(R"({"gain": 5,)") << "bad.json:1:12: unterminated object";
+        QTest::newRow("missing comma on line 3")
+            << QByteArray("{\n  \"gain\": 5\n  \"sharp\": 3\n}\n")
+            << "bad.json:3:4: unterminated object";
+        QTest::newRow("bad literal")
+            << QByteArray("{\n\t\"speed\": tru\n}") << "bad.json:3:1: illegal value";
+        QTest::newRow("trailing text") << QByteArray(R"({"gain": 5} x)")
+                                       << "bad.json:1:13: garbage at the end of the document";
+        QTest::newRow("empty") << QByteArray() << "bad.json:1:1: illegal value";
+        QTest::newRow("array") << QByteArray(R"([{"gain": 5}])")
+                               << "bad.json: not a JSON object (the document is an array)";
+    }
+
+    void badSettingsFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, fault);
+        runner->writeFile(QStringLiteral("bad.json"), content);
+        const CamhostResult result = runner->run({"settings", "apply", "bad.json"});
+        QVERIFY2(result.exitCode == 1 && !result.crashed, describe(result));
+        QCOMPARE(result.err,
+                 QStringLiteral("camhost: %1\ncamhost: run 'camhost settings --help' for usage\n")
+                     .arg(fault));
+    }
+
+    void unreadableSettingsFile()
+    {
+        const CamhostResult result = runner->run({"settings", "apply", "missing.json"});
+        QVERIFY2(result.exitCode == 1, describe(result));
+        QVERIFY2(result.err.startsWith(QStringLiteral("camhost: cannot read missing.json: ")),
+                 describe(result));
+    }
+
+private:
+    QScopedPointer<CamhostRun> runner;
+};
+
+QTEST_GUILESS_MAIN(CamhostUsage)
+#include "tst_camhostusage.moc"
