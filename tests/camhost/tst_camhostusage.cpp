@@ -15,9 +15,18 @@ private slots:
         runner->environment().insert(QStringLiteral("CAMHOST_PLUGIN"), runner->path("absent.so"));
     }
 
+    void helpOfTheProgram_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+        QTest::newRow("--help-all") << "--help-all";
+    }
+
     void helpOfTheProgram()
     {
-        const CamhostResult result = runner->run({QStringLiteral("--help")});
+        QFETCH(QString, option);
+        const CamhostResult result = runner->run({option});
         QVERIFY2(result.exitCode == 0, describe(result));
         QVERIFY(result.out.startsWith(
             QStringLiteral("Usage: camhost [--plugin PATH] COMMAND [options]\n")));
@@ -53,12 +62,15 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, usage);
-        const CamhostResult result = runner->run({command, QStringLiteral("--help")});
-        QVERIFY2(result.exitCode == 0, describe(result));
-        QVERIFY2(
-            result.out.startsWith(QStringLiteral("Usage: camhost [--plugin PATH] ") + usage + '\n'),
-            describe(result));
-        QVERIFY2(result.out.contains(QStringLiteral("Example")), describe(result));
+        // --help-all as well: it must not run the command.
+        for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--help-all")}) {
+            const CamhostResult result = runner->run({command, option});
+            QVERIFY2(result.exitCode == 0, describe(result));
+            QVERIFY2(result.out.startsWith(QStringLiteral("Usage: camhost [--plugin PATH] ") +
+                                           usage + '\n'),
+                     describe(result));
+            QVERIFY2(result.out.contains(QStringLiteral("Example")), describe(result));
+        }
     }
 
     void badUsage_data()

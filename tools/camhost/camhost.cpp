@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cstdio>
 
 #include "cameraplugin.h"
 #include "command.h"
@@ -50,6 +51,12 @@ int usageError(const QString& fault, const QString& helpCommand)
     return ExitCode::Usage;
 }
 
+// -h, --help, or Qt's --help-all, which adds nothing for camhost.
+bool helpAsked(const QCommandLineParser& parser, const QCommandLineOption& helpOption)
+{
+    return parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
+}
+
 const CommandEntry* findCommand(const QString& name)
 {
     for (const CommandEntry& entry : commandTable()) {
@@ -78,7 +85,7 @@ int runCamhost(const QStringList& arguments)
 
     const QString programHelp = QStringLiteral("camhost --help");
     if (!parser.parse(arguments)) return usageError(parser.errorText(), programHelp);
-    if (parser.isSet(helpOption)) {
+    if (helpAsked(parser, helpOption)) {
         printHelp(parser, programUsage + QStringLiteral("COMMAND [options]"));
         return ExitCode::Success;
     }
@@ -105,7 +112,7 @@ int runCamhost(const QStringList& arguments)
     // The command's name stands where a parser expects the program's.
     if (!commandParser.parse(commandArguments))
         return usageError(commandParser.errorText(), commandHelp);
-    if (commandParser.isSet(commandHelpOption)) {
+    if (helpAsked(commandParser, commandHelpOption)) {
         printHelp(commandParser, programUsage + QLatin1String(entry->usage));
         return ExitCode::Success;
     }
