@@ -49,14 +49,24 @@ void allowOnly(const JsonValue& object, const std::set<std::string>& fields,
     }
 }
 
+// Texts go into records and call-log lines: no NUL, line break or other control.
+bool hasControl(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string readText(const JsonValue& v, const std::string& path, size_t fieldSize) {
     expectKind(v, JsonValue::Kind::String, path);
     if (v.text.size() >= fieldSize) {
         refuse(path, "text of " + std::to_string(v.text.size()) + " bytes is too long (at most " +
                          std::to_string(fieldSize - 1) + ")");
     }
-    if (v.text.find('\0') != std::string::npos) {
-        refuse(path, "text holds a NUL character");
+    if (hasControl(v.text)) {
+        refuse(path, "text holds a control character");
     }
     return v.text;
 }
@@ -127,8 +137,8 @@ std::vector<EnumSymbol> readSymbols(const JsonValue& v, const std::string& path)
     std::set<int64_t> values;
     for (const auto& [name, value] : v.members) {
         const std::string at = path + "." + name;
-        if (name.empty()) {
-            refuse(path, "a symbol name is empty");
+        if (name.empty() || hasControl(name)) {
+            refuse(path, "a symbol name is empty or holds a control character");
         }
         EnumSymbol s{name, readInteger(value, at, 0, std::numeric_limits<uint32_t>::max())};
         if (!values.insert(s.value).second) {
@@ -385,8 +395,8 @@ CameraSpec readCamera(const JsonValue& v, size_t index, const std::string& path)
     if (const JsonValue* m = v.member("features")) {
         expectKind(*m, JsonValue::Kind::Object, path + ".features");
         for (const auto& [name, entry] : m->members) {
-            if (name.empty()) {
-                refuse(path + ".features", "a feature name is empty");
+            if (name.empty() || hasControl(name)) {
+                refuse(path + ".features", "a feature name is empty or holds a control character");
             }
             readFeature(name, entry, path + ".features." + name, c.features);
         }

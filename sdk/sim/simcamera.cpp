@@ -316,6 +316,11 @@ void SimCamera::remove() {
         quit_ = true;
     }
     wake_.notify_all();
+    // Joined here, so that no finished thread outlives a scene; from its own
+    // callback the thread ends after it and is let go by the destructor.
+    if (thread_.joinable() && std::this_thread::get_id() != thread_.get_id()) {
+        thread_.join();
+    }
     tell(sinks, TSR_EVENT_OFFLINE);
 }
 

@@ -143,6 +143,8 @@ private slots:
                                       << "cameras[0].key: text of 256 bytes is too long (at most 255)";
         QTest::newRow("name too long") << QString(R"({"cameras": [{"key": "A", "modelName": "%1"}]})").arg(longName)
                                        << "cameras[0].modelName: text of 64 bytes is too long (at most 63)";
+        QTest::newRow("control character") << R"({"cameras": [{"key": "A\nB"}]})"
+                                           << "cameras[0].key: text holds a control character";
         QTest::newRow("wrong type") << R"({"cameras": [{"key": "A", "width": "640"}]})"
                                     << "cameras[0].width: expected a number, found a string";
         QTest::newRow("fractional size") << R"({"cameras": [{"key": "A", "height": 480.5}]})"
