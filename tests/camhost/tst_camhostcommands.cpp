@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "camhostrun.h"
@@ -108,6 +109,41 @@ private slots:
         const QImage image(runner->path(file));
         QCOMPARE(image.size(), size);
         QVERIFY2(patternOffset(image) >= 0, "the saved pixels do not follow the frame pattern");
+    }
+
+    // On a terminal the progress and live lines are redrawn in place (carriage
+    // return, erase line); script(1) gives camhost a terminal.
+    void redrawsItsLineOnATerminal_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("redrawn");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("grab progress")
+            << "grab -n 3 -o frame.png"
+            << "\r\033[Kframe 1 of 3\r\033[Kframe 2 of 3\r\033[Kframe 3 of 3\r\n"
+            << "frame rate: ";
+        QTest::newRow("stream live line") << "stream -s 2.5"
+                                          << "\r\033[Kframes "
+                                          << "received ";
+    }
+
+    void redrawsItsLineOnATerminal()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, redrawn);
+        QFETCH(QString, lastLine);
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty()) QSKIP("script(1) is not installed");
+        QProcess process;
+        process.setProcessEnvironment(runner->environment());
+        process.setWorkingDirectory(runner->path(QString()));
+        process.start(script,
+                      {"-q", "-e", "-c", "'" + camhostProgram() + "' " + command, "/dev/null"});
+        const CamhostResult result = CamhostRun::finish(process);
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QVERIFY2(result.out.contains(redrawn), describe(result));
+        const QStringList output = result.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY2(output.last().startsWith(lastLine), describe(result));
     }
 
     void cameraFaults_data()
