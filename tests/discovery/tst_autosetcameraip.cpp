@@ -41,6 +41,7 @@ private slots:
     void interfaceListedOnce();
     void candidateSearch_data();
     void candidateSearch();
+    void addressRecordedIsTheOneGiven();
     void fewerThanFourParts_data();
     void fewerThanFourParts();
     void everyCandidateTaken_data();
@@ -184,6 +185,20 @@ void AutoSetCameraIP::candidateSearch()
     QCOMPARE(log.texts(QtDebugMsg), (QStringList{newAddressMessage(address), "\n"}));
     QCOMPARE(gTSIPList, taken + QStringList{address});
     QCOMPARE(out.text(), unknownKeyMessage);
+}
+
+void AutoSetCameraIP::addressRecordedIsTheOneGiven()
+{
+    LogCapture log;
+    StdoutCapture out;
+
+    autoSetCameraIP(record(unknownKey, "valid", "10.9.9.9", "10.0.5.1"));
+    autoSetCameraIP(record(unknownKey, "valid", "10.9.9.9", "192.168.5.1"));
+    autoSetCameraIP(record(unknownKey, "valid", "10.9.9.9", "10.0.5.1"));
+
+    // Each network's own addresses decide; 10.0.5.253 does not block 192.168.5.253.
+    QCOMPARE(gTSIPList, (QStringList{"10.0.5.253", "192.168.5.253", "10.0.5.252"}));
+    QCOMPARE(out.text(), unknownKeyMessage + unknownKeyMessage + unknownKeyMessage);
 }
 
 void AutoSetCameraIP::fewerThanFourParts_data()
