@@ -6,16 +6,14 @@
 
 namespace {
 
-constexpr int kCreateByKey = 1;
-constexpr int kExclusiveAccess = 1;
-constexpr int kUndefinedCameraType = 255;
 constexpr int kShortestKey = 8;
 constexpr double kDefaultFrameRate = 20.0;
 constexpr unsigned int kSharpnessOn = 1;
 constexpr int64_t kHeartbeatTimeoutMs = 1000;
 
 // The camera reports its size; the latest-frame buffer and the host's copy
-// must both be sizable from it.
+// must both be sizable from it, in the 32-bit imageSize. A product beyond 64
+// bits does not fit either.
 bool frameBytes(qint64 width, qint64 height, bool color, qint64& pixels, qint32& bytes)
 {
     if (__builtin_mul_overflow(width, height, &pixels) || pixels <= 0)
@@ -31,7 +29,7 @@ bool frameBytes(qint64 width, qint64 height, bool color, qint64& pixels, qint32&
 
 bool TarsierCamera::CameraOpen()
 {
-    if (deviceInfo.cameraType == kUndefinedCameraType)
+    if (deviceInfo.cameraType == TSR_CAMERA_TYPE_UNDEFINED)
         return false;
     if (cameraKey.length() < kShortestKey)
         return false;
@@ -40,8 +38,8 @@ bool TarsierCamera::CameraOpen()
         CameraClose();
 
     const QByteArray key = cameraKey.toUtf8();
-    TSR_CreateHandle(&devHandle, kCreateByKey, key.constData());
-    if (TSR_OpenEx(devHandle, kExclusiveAccess) != TSR_OK)
+    TSR_CreateHandle(&devHandle, TSR_CREATE_BY_KEY, key.constData());
+    if (TSR_OpenEx(devHandle, TSR_ACCESS_EXCLUSIVE) != TSR_OK)
         return false;
     TSR_GetDeviceInfo(devHandle, &deviceInfo);
 
