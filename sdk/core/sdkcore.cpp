@@ -219,8 +219,10 @@ int Core::close(TSR_HANDLE handle) {
         }
     }
     status = teardown(*entry);
-    // A closed handle may be opened again once its device is back.
+    // A closed handle may be opened again once its device is back. A link
+    // lost while closing (the device already gone) makes it no less closed.
     std::lock_guard<std::mutex> lock(entry->mutex);
+    wasLost = wasLost || entry->lost || status == TSR_E_NOT_CONNECTED;
     entry->lost = false;
     return wasLost ? TSR_OK : status;
 }
@@ -356,7 +358,8 @@ int Core::stopGrabbing(TSR_HANDLE handle) {
         entry->state = HandleState::Open;
     }
     status = entry->device->stopStream();
-    return wasLost ? TSR_OK : status;
+    // A link lost meanwhile leaves the stream no less stopped.
+    return wasLost || status == TSR_E_NOT_CONNECTED ? TSR_OK : status;
 }
 
 int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats) {

@@ -242,77 +242,63 @@ void SimCamera::setLinkSink(uint64_t device, LinkSink sink) {
     }
 }
 
-std::vector<LinkSink> SimCamera::goOffline(std::unique_lock<std::mutex>& lock) {
+void SimCamera::goOffline(std::unique_lock<std::mutex>& lock, bool tellLink) {
     ++generation_;
     openedBy_ = 0;
+    if (tellLink) {
+        tell(TSR_EVENT_OFFLINE);
+    }
     if (streaming_) {
         endStream(lock);
     }
-    std::vector<LinkSink> sinks;
-    for (const auto& entry : linkSinks_) {
-        sinks.push_back(entry.second);
-    }
-    return sinks;
 }
 
-void SimCamera::tell(const std::vector<LinkSink>& sinks, int event) {
-    for (const auto& sink : sinks) {
-        sink(event);
+void SimCamera::tell(int event) {
+    // Under the camera's lock, so that a handle is marked lost before any of
+    // its calls can see the camera gone, and events keep their order. The
+    // core's sinks only queue; they never call back into the camera.
+    for (const auto& entry : linkSinks_) {
+        entry.second(event);
     }
 }
 
 int SimCamera::unplug() {
-    std::vector<LinkSink> sinks;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (removed_) {
-            return TSR_E_NOT_FOUND;
-        }
-        if (!plugged_) {
-            return TSR_E_WRONG_STATE;
-        }
-        plugged_ = false;
-        sinks = goOffline(lock);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (removed_) {
+        return TSR_E_NOT_FOUND;
     }
-    tell(sinks, TSR_EVENT_OFFLINE);
+    if (!plugged_) {
+        return TSR_E_WRONG_STATE;
+    }
+    plugged_ = false;
+    goOffline(lock, true);
     return TSR_OK;
 }
 
 int SimCamera::plug() {
-    std::vector<LinkSink> sinks;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (removed_) {
-            return TSR_E_NOT_FOUND;
-        }
-        if (plugged_) {
-            return TSR_E_WRONG_STATE;
-        }
-        // A power cycle: factory values, and the address it boots with.
-        plugged_ = true;
-        features_.restorePowerUp();
-        resetAddress();
-        for (const auto& entry : linkSinks_) {
-            sinks.push_back(entry.second);
-        }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (removed_) {
+        return TSR_E_NOT_FOUND;
     }
-    tell(sinks, TSR_EVENT_ONLINE);
+    if (plugged_) {
+        return TSR_E_WRONG_STATE;
+    }
+    // A power cycle: factory values, and the address it boots with.
+    plugged_ = true;
+    features_.restorePowerUp();
+    resetAddress();
+    tell(TSR_EVENT_ONLINE);
     return TSR_OK;
 }
 
 void SimCamera::remove() {
-    std::vector<LinkSink> sinks;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         if (removed_) {
             return;
         }
-        const bool wasOnline = plugged_;
         removed_ = true;
-        sinks = goOffline(lock);
-        if (!wasOnline) {
-            sinks.clear();  // already told
-        }
+        goOffline(lock, plugged_);  // an unplugged camera's holders were told already
         quit_ = true;
     }
     wake_.notify_all();
@@ -321,7 +307,6 @@ void SimCamera::remove() {
     if (thread_.joinable() && std::this_thread::get_id() != thread_.get_id()) {
         thread_.join();
     }
-    tell(sinks, TSR_EVENT_OFFLINE);
 }
 
 int SimCamera::pushFrame(const unsigned char* data, unsigned int size) {

@@ -83,10 +83,10 @@ private:
     // Ends the stream and waits for a running sink call, except on the
     // acquisition thread itself. mutex_ held through lock.
     void endStream(std::unique_lock<std::mutex>& lock);
-    // Unplugged or removed: stale connections, no stream; returns the link
-    // sinks to tell, to be called without the lock.
-    std::vector<LinkSink> goOffline(std::unique_lock<std::mutex>& lock);
-    static void tell(const std::vector<LinkSink>& sinks, int event);
+    // Unplugged or removed: stale connections, the link told (when asked),
+    // the stream ended. mutex_ held through lock.
+    void goOffline(std::unique_lock<std::mutex>& lock, bool tellLink);
+    void tell(int event);  // mutex_ held
 
     void run();
     // Waits for the next free-running slot; true when a frame is due.

@@ -2,6 +2,7 @@
 // thread's deliveries, stale handles, scheduled scene events.
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -279,6 +280,52 @@ private slots:
         QVERIFY(loadScene(nullptr));
         QVERIFY(link.waitFor(1));
         QCOMPARE(link.events(), std::vector<int>{TSR_EVENT_OFFLINE});
+    }
+
+    void linkChangesRacingTeardownStaySound() {
+        // One thread unplugs and plugs while another opens, streams and tears
+        // down: every call answers one of the statuses the states allow.
+        const int before = TSR_Sim_OpenHandleCount();
+        std::atomic<bool> done{false};
+        std::thread cable([&] {
+            while (!done) {
+                TSR_Sim_Unplug(kCam);
+                std::this_thread::yield();
+                TSR_Sim_Plug(kCam);
+            }
+        });
+        QStringList unexpected;
+        auto allowed = [&](const char* call, int status, std::initializer_list<int> codes) {
+            if (status != TSR_OK && std::find(codes.begin(), codes.end(), status) == codes.end()) {
+                unexpected << QString("%1: %2").arg(call).arg(status);
+            }
+        };
+        for (int i = 0; i < 200; ++i) {
+            LinkRecorder link;
+            FrameCollector frames(0);
+            TSR_HANDLE h = nullptr;
+            const int created = TSR_CreateHandle(&h, TSR_CREATE_BY_KEY, kCam);
+            allowed("create", created, {TSR_E_NOT_FOUND});
+            if (created != TSR_OK) {
+                continue;
+            }
+            allowed("open", TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE), {TSR_E_NOT_CONNECTED});
+            allowed("subscribe", TSR_SubscribeConnectArg(h, LinkRecorder::callback, &link),
+                    {TSR_E_NOT_CONNECTED, TSR_E_WRONG_STATE});
+            allowed("attach", TSR_AttachGrabbing(h, FrameCollector::callback, &frames),
+                    {TSR_E_NOT_CONNECTED, TSR_E_WRONG_STATE});
+            allowed("start", TSR_StartGrabbing(h), {TSR_E_NOT_CONNECTED, TSR_E_WRONG_STATE});
+            int64_t width = 0;
+            allowed("read", TSR_GetIntFeatureValue(h, "Width", &width),
+                    {TSR_E_NOT_CONNECTED, TSR_E_WRONG_STATE});
+            allowed("stop", TSR_StopGrabbing(h), {TSR_E_NOT_CONNECTED, TSR_E_WRONG_STATE});
+            allowed("close", TSR_Close(h), {TSR_E_WRONG_STATE});
+            allowed("destroy", TSR_DestroyHandle(h), {});
+        }
+        done = true;
+        cable.join();
+        QCOMPARE(unexpected.join("; "), QString());
+        QCOMPARE(TSR_Sim_OpenHandleCount(), before);
     }
 
     void manyCyclesLeakNoHandle() {

@@ -120,6 +120,16 @@ private slots:
         QCOMPARE(QString(deviceInfo("TSR-VAL-0001").gige.ipConfigValidity), validity);
     }
 
+    void escapedTextsAreDecoded() {
+        // Written escaped: \u00c9 twice, a surrogate pair, \\, \" and \/.
+        QVERIFY(loadScene("{\"cameras\": [{\"key\": \"TSR-\\u00c9T\\u00c9-\\ud83d\\udcf7\", "
+                          "\"modelName\": \"Back\\\\Slash\\\"Quote\\/\"}]}"));
+        const QByteArray key = QString::fromUtf8("TSR-\u00c9T\u00c9-\U0001F4F7").toUtf8();
+        const _TSR_DeviceInfo info = deviceInfo(key.constData());
+        QCOMPARE(QByteArray(info.key), key);
+        QCOMPARE(QString(info.modelName), QString("Back\\Slash\"Quote/"));
+    }
+
     void cameraTypeIsReported() {
         QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-UND-0001", "cameraType": 255}]})"));
         QCOMPARE(deviceInfo("TSR-UND-0001").cameraType, TSR_CAMERA_TYPE_UNDEFINED);
@@ -195,6 +205,10 @@ private slots:
                                                  << "events[0]: needs exactly one of \"unplug\" and \"plug\"";
         QTest::newRow("event in the past") << R"({"cameras": [{"key": "A"}], "events": [{"after": -1, "plug": "A"}]})"
                                            << "events[0].after: -1 seconds lies before the scene's load";
+        QTest::newRow("unpaired surrogate") << "{\"cameras\": [{\"key\": \"A\\ud800\"}]}"
+                                            << "unpaired surrogate in a \\u escape";
+        QTest::newRow("unknown escape") << "{\"cameras\": [{\"key\": \"A\\q\"}]}"
+                                        << "unknown escape '\\q'";
         QTest::newRow("deep nesting") << QString(200, '[') << "nested too deeply";
     }
     void malformedScenesAreRefusedPrecisely() {
