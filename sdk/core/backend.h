@@ -26,7 +26,9 @@ using FrameSink = std::function<void(_TSR_Frame& frame)>;
 
 // Called by a backend from any of its threads when the device goes off line
 // (TSR_EVENT_OFFLINE) or comes back (TSR_EVENT_ONLINE). Must not block: the
-// core only queues the event for its event thread.
+// core only queues the event for its event thread. It takes only the core's
+// own short locks and never calls back into the backend, so a backend may
+// call it with its own locks held.
 using LinkSink = std::function<void(int event)>;
 
 // One C API call as the core saw it, before dispatch.
@@ -47,7 +49,11 @@ public:
     virtual int info(_TSR_DeviceInfo& out) = 0;
 
     // Frames go to sink on the backend's acquisition thread until stopStream,
-    // which returns only after the last sink call has returned.
+    // which returns only after the last sink call has returned. A user's frame
+    // callback may stop or close its own handle, so stopStream (and close)
+    // may be called from inside the sink, on the acquisition thread: it must
+    // then not wait for that thread; no sink call may follow it. The device
+    // object itself may be destroyed on any thread, that one included.
     virtual int startStream(FrameSink sink) = 0;
     virtual int stopStream() = 0;
     virtual int statistics(_TSR_StreamStatistics& out) = 0;
