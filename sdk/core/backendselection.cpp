@@ -5,7 +5,8 @@
 
 namespace tssdk {
 
-std::unique_ptr<Backend> selectBackend(const char* name) {
+std::unique_ptr<Backend> selectBackend(const char* name)
+{
     const std::string chosen = (name == nullptr || *name == '\0') ? "sim" : name;
     if (chosen == "sim") {
         return makeSimBackend();

@@ -6,7 +6,8 @@ namespace {
 thread_local uint64_t currentHandle = 0;  // 0: no callback running
 }
 
-CallbackScope::CallbackScope(uint64_t handleId) : previous_(currentHandle) {
+CallbackScope::CallbackScope(uint64_t handleId) : previous_(currentHandle)
+{
     currentHandle = handleId;
 }
 

@@ -1,10 +1,9 @@
 // The C entry points of TSSDK.h. Each one hands the call to the core and
 // catches everything, so that no exception crosses the C interface.
-#include "TSSDK.h"
-
 #include <limits>
 #include <string>
 
+#include "TSSDK.h"
 #include "sdkcore.h"
 #include "valuetext.h"
 
@@ -14,7 +13,8 @@ using tssdk::Device;
 namespace {
 
 template <typename Body>
-int guarded(Body body) noexcept {
+int guarded(Body body) noexcept
+{
     try {
         return body();
     } catch (...) {
@@ -23,7 +23,8 @@ int guarded(Body body) noexcept {
 }
 
 // Copies text with its NUL into a caller's buffer; refuses a buffer too small.
-int copyText(const std::string& text, char* out, uint32_t size) {
+int copyText(const std::string& text, char* out, uint32_t size)
+{
     if (text.size() + 1 > size) {
         return TSR_E_INVALID_PARAMETER;
     }
@@ -34,8 +35,8 @@ int copyText(const std::string& text, char* out, uint32_t size) {
 
 // The int and double getters share one shape: read into a local, store on success.
 template <typename T, typename Read>
-int readInto(const char* function, TSR_HANDLE handle, const char* name, T* value,
-                    Read read) {
+int readInto(const char* function, TSR_HANDLE handle, const char* name, T* value, Read read)
+{
     return guarded([&] {
         return Core::instance().feature(function, handle, name, "", value == nullptr,
                                         [&](Device& d, const std::string& n) {
@@ -53,76 +54,86 @@ int readInto(const char* function, TSR_HANDLE handle, const char* name, T* value
 
 extern "C" {
 
-TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType) {
+TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType)
+{
     return guarded([&] { return Core::instance().enumDevices(list, interfaceType); });
 }
 
-TSR_API int TSR_CreateHandle(TSR_HANDLE* handle, int mode, const void* identifier) {
+TSR_API int TSR_CreateHandle(TSR_HANDLE* handle, int mode, const void* identifier)
+{
     return guarded([&] { return Core::instance().createHandle(handle, mode, identifier); });
 }
 
-TSR_API int TSR_DestroyHandle(TSR_HANDLE handle) {
+TSR_API int TSR_DestroyHandle(TSR_HANDLE handle)
+{
     return guarded([&] { return Core::instance().destroyHandle(handle); });
 }
 
-TSR_API int TSR_Open(TSR_HANDLE handle) {
-    return guarded(
-        [&] { return Core::instance().open("TSR_Open", handle, TSR_ACCESS_EXCLUSIVE); });
+TSR_API int TSR_Open(TSR_HANDLE handle)
+{
+    return guarded([&] { return Core::instance().open("TSR_Open", handle, TSR_ACCESS_EXCLUSIVE); });
 }
 
-TSR_API int TSR_OpenEx(TSR_HANDLE handle, int access) {
+TSR_API int TSR_OpenEx(TSR_HANDLE handle, int access)
+{
     return guarded([&] { return Core::instance().open("TSR_OpenEx", handle, access); });
 }
 
-TSR_API int TSR_Close(TSR_HANDLE handle) {
+TSR_API int TSR_Close(TSR_HANDLE handle)
+{
     return guarded([&] { return Core::instance().close(handle); });
 }
 
-TSR_API int TSR_GetDeviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info) {
+TSR_API int TSR_GetDeviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info)
+{
     return guarded([&] { return Core::instance().deviceInfo(handle, info); });
 }
 
-TSR_API int TSR_AttachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user) {
+TSR_API int TSR_AttachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user)
+{
     return guarded([&] { return Core::instance().attachGrabbing(handle, callback, user); });
 }
 
-TSR_API int TSR_SubscribeConnectArg(TSR_HANDLE handle, TSR_ConnectCallback callback,
-                                    void* user) {
+TSR_API int TSR_SubscribeConnectArg(TSR_HANDLE handle, TSR_ConnectCallback callback, void* user)
+{
     return guarded([&] { return Core::instance().subscribeConnect(handle, callback, user); });
 }
 
-TSR_API int TSR_StartGrabbing(TSR_HANDLE handle) {
+TSR_API int TSR_StartGrabbing(TSR_HANDLE handle)
+{
     return guarded([&] { return Core::instance().startGrabbing(handle); });
 }
 
-TSR_API int TSR_StopGrabbing(TSR_HANDLE handle) {
+TSR_API int TSR_StopGrabbing(TSR_HANDLE handle)
+{
     return guarded([&] { return Core::instance().stopGrabbing(handle); });
 }
 
-TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats) {
+TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats)
+{
     return guarded([&] { return Core::instance().streamStatistics(handle, stats); });
 }
 
-TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name) {
+TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name)
+{
     return guarded([&] {
-        return Core::instance().feature("TSR_ExecuteCommandFeature", handle, name, "", false,
-                                        [](Device& d, const std::string& n) {
-                                            return d.executeCommand(n);
-                                        });
+        return Core::instance().feature(
+            "TSR_ExecuteCommandFeature", handle, name, "", false,
+            [](Device& d, const std::string& n) { return d.executeCommand(n); });
     });
 }
 
-TSR_API int TSR_SetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool value) {
+TSR_API int TSR_SetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool value)
+{
     return guarded([&] {
-        return Core::instance().feature("TSR_SetBoolFeatureValue", handle, name,
-                                        tssdk::boolText(value), false,
-                                        [&](Device& d, const std::string& n) {
-                                            return d.setBool(n, value);
-                                        });
+        return Core::instance().feature(
+            "TSR_SetBoolFeatureValue", handle, name, tssdk::boolText(value), false,
+            [&](Device& d, const std::string& n) { return d.setBool(n, value); });
     });
 }
 
-TSR_API int TSR_GetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool* value) {
+TSR_API int TSR_GetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool* value)
+{
     return guarded([&] {
         return Core::instance().feature("TSR_GetBoolFeatureValue", handle, name, "",
                                         value == nullptr, [&](Device& d, const std::string& n) {
@@ -136,7 +147,8 @@ TSR_API int TSR_GetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool* v
     });
 }
 
-TSR_API int TSR_SetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, const char* symbol) {
+TSR_API int TSR_SetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, const char* symbol)
+{
     return guarded([&] {
         return Core::instance().feature(
             "TSR_SetEnumFeatureSymbol", handle, name, symbol != nullptr ? symbol : "-",
@@ -146,7 +158,8 @@ TSR_API int TSR_SetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, const 
 }
 
 TSR_API int TSR_GetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, char* symbol,
-                                     uint32_t size) {
+                                     uint32_t size)
+{
     return guarded([&] {
         return Core::instance().feature("TSR_GetEnumFeatureSymbol", handle, name, "",
                                         symbol == nullptr, [&](Device& d, const std::string& n) {
@@ -157,17 +170,18 @@ TSR_API int TSR_GetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, char* 
     });
 }
 
-TSR_API int TSR_SetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int value) {
+TSR_API int TSR_SetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int value)
+{
     return guarded([&] {
-        return Core::instance().feature("TSR_SetEnumFeatureValue", handle, name,
-                                        tssdk::numberText(static_cast<uint64_t>(value)), false,
-                                        [&](Device& d, const std::string& n) {
-                                            return d.setEnumValue(n, value);
-                                        });
+        return Core::instance().feature(
+            "TSR_SetEnumFeatureValue", handle, name,
+            tssdk::numberText(static_cast<uint64_t>(value)), false,
+            [&](Device& d, const std::string& n) { return d.setEnumValue(n, value); });
     });
 }
 
-TSR_API int TSR_GetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int* value) {
+TSR_API int TSR_GetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int* value)
+{
     return guarded([&] {
         return Core::instance().feature(
             "TSR_GetEnumFeatureValue", handle, name, "", value == nullptr,
@@ -186,7 +200,8 @@ TSR_API int TSR_GetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigne
     });
 }
 
-TSR_API int TSR_SetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t value) {
+TSR_API int TSR_SetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t value)
+{
     return guarded([&] {
         return Core::instance().feature(
             "TSR_SetIntFeatureValue", handle, name, tssdk::numberText(value), false,
@@ -194,22 +209,26 @@ TSR_API int TSR_SetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t 
     });
 }
 
-TSR_API int TSR_GetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t* value) {
+TSR_API int TSR_GetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t* value)
+{
     return readInto("TSR_GetIntFeatureValue", handle, name, value,
                     [](Device& d, const std::string& n, int64_t& v) { return d.getInt(n, v); });
 }
 
-TSR_API int TSR_GetIntFeatureMin(TSR_HANDLE handle, const char* name, int64_t* value) {
+TSR_API int TSR_GetIntFeatureMin(TSR_HANDLE handle, const char* name, int64_t* value)
+{
     return readInto("TSR_GetIntFeatureMin", handle, name, value,
                     [](Device& d, const std::string& n, int64_t& v) { return d.getIntMin(n, v); });
 }
 
-TSR_API int TSR_GetIntFeatureMax(TSR_HANDLE handle, const char* name, int64_t* value) {
+TSR_API int TSR_GetIntFeatureMax(TSR_HANDLE handle, const char* name, int64_t* value)
+{
     return readInto("TSR_GetIntFeatureMax", handle, name, value,
                     [](Device& d, const std::string& n, int64_t& v) { return d.getIntMax(n, v); });
 }
 
-TSR_API int TSR_SetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double value) {
+TSR_API int TSR_SetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double value)
+{
     return guarded([&] {
         return Core::instance().feature(
             "TSR_SetDoubleFeatureValue", handle, name, tssdk::numberText(value), false,
@@ -217,24 +236,28 @@ TSR_API int TSR_SetDoubleFeatureValue(TSR_HANDLE handle, const char* name, doubl
     });
 }
 
-TSR_API int TSR_GetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double* value) {
+TSR_API int TSR_GetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double* value)
+{
     return readInto("TSR_GetDoubleFeatureValue", handle, name, value,
                     [](Device& d, const std::string& n, double& v) { return d.getDouble(n, v); });
 }
 
-TSR_API int TSR_GetDoubleFeatureMin(TSR_HANDLE handle, const char* name, double* value) {
+TSR_API int TSR_GetDoubleFeatureMin(TSR_HANDLE handle, const char* name, double* value)
+{
     return readInto(
         "TSR_GetDoubleFeatureMin", handle, name, value,
         [](Device& d, const std::string& n, double& v) { return d.getDoubleMin(n, v); });
 }
 
-TSR_API int TSR_GetDoubleFeatureMax(TSR_HANDLE handle, const char* name, double* value) {
+TSR_API int TSR_GetDoubleFeatureMax(TSR_HANDLE handle, const char* name, double* value)
+{
     return readInto(
         "TSR_GetDoubleFeatureMax", handle, name, value,
         [](Device& d, const std::string& n, double& v) { return d.getDoubleMax(n, v); });
 }
 
-TSR_API int TSR_SetStringFeatureValue(TSR_HANDLE handle, const char* name, const char* value) {
+TSR_API int TSR_SetStringFeatureValue(TSR_HANDLE handle, const char* name, const char* value)
+{
     return guarded([&] {
         return Core::instance().feature(
             "TSR_SetStringFeatureValue", handle, name, value != nullptr ? value : "-",
@@ -244,7 +267,8 @@ TSR_API int TSR_SetStringFeatureValue(TSR_HANDLE handle, const char* name, const
 }
 
 TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char* value,
-                                      uint32_t size) {
+                                      uint32_t size)
+{
     return guarded([&] {
         return Core::instance().feature("TSR_GetStringFeatureValue", handle, name, "",
                                         value == nullptr, [&](Device& d, const std::string& n) {
@@ -256,7 +280,8 @@ TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char*
 }
 
 TSR_API int TSR_GIGE_ForceIpAddress(TSR_HANDLE handle, const char* ip, const char* subnetMask,
-                                    const char* gateway) {
+                                    const char* gateway)
+{
     return guarded([&] { return Core::instance().forceIp(handle, ip, subnetMask, gateway); });
 }
 

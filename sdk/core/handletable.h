@@ -52,7 +52,8 @@ class HandleTable {
 public:
     // Stores the entry made by make(id) under a fresh id and returns it.
     template <typename Make>
-    std::shared_ptr<HandleEntry> add(Make make) {
+    std::shared_ptr<HandleEntry> add(Make make)
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         const uint64_t id = nextId_++;
         auto entry = make(id);

@@ -2,7 +2,8 @@
 
 namespace tssdk {
 
-bool parseIpv4(const std::string& text, uint32_t& out) {
+bool parseIpv4(const std::string& text, uint32_t& out)
+{
     uint32_t address = 0;
     size_t pos = 0;
     for (int part = 0; part < 4; ++part) {
@@ -31,17 +32,20 @@ bool parseIpv4(const std::string& text, uint32_t& out) {
     return true;
 }
 
-bool isIpv4(const std::string& text) {
+bool isIpv4(const std::string& text)
+{
     uint32_t ignored = 0;
     return parseIpv4(text, ignored);
 }
 
-std::string formatIpv4(uint32_t address) {
+std::string formatIpv4(uint32_t address)
+{
     return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
            std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
-bool inSubnet(uint32_t address, uint32_t interfaceAddress, uint32_t interfaceMask) {
+bool inSubnet(uint32_t address, uint32_t interfaceAddress, uint32_t interfaceMask)
+{
     return (address & interfaceMask) == (interfaceAddress & interfaceMask);
 }
 

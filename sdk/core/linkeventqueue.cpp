@@ -4,7 +4,8 @@ namespace tssdk {
 
 LinkEventQueue::LinkEventQueue(Deliver deliver) : deliver_(std::move(deliver)) {}
 
-LinkEventQueue::~LinkEventQueue() {
+LinkEventQueue::~LinkEventQueue()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
@@ -15,7 +16,8 @@ LinkEventQueue::~LinkEventQueue() {
     }
 }
 
-void LinkEventQueue::post(uint64_t handleId, int event) {
+void LinkEventQueue::post(uint64_t handleId, int event)
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         events_.emplace_back(handleId, event);
@@ -26,7 +28,8 @@ void LinkEventQueue::post(uint64_t handleId, int event) {
     wake_.notify_one();
 }
 
-void LinkEventQueue::waitUntilIdle(uint64_t handleId) {
+void LinkEventQueue::waitUntilIdle(uint64_t handleId)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     if (thread_.joinable() && std::this_thread::get_id() == thread_.get_id()) {
         return;
@@ -34,7 +37,8 @@ void LinkEventQueue::waitUntilIdle(uint64_t handleId) {
     idle_.wait(lock, [&] { return delivering_ != handleId; });
 }
 
-void LinkEventQueue::run() {
+void LinkEventQueue::run()
+{
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return quit_ || !events_.empty(); });

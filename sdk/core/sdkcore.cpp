@@ -18,7 +18,8 @@ thread_local std::vector<_TSR_DeviceInfo> enumeratedDevices;
 
 }  // namespace
 
-Core& Core::instance() {
+Core& Core::instance()
+{
     // Never destroyed: SDK threads may still run while the process exits.
     static Core* core = new Core();
     return *core;
@@ -26,10 +27,13 @@ Core& Core::instance() {
 
 Core::Core()
     : backend_(selectBackend(std::getenv("TSSDK_BACKEND"))),
-      linkEvents_([this](uint64_t handleId, int event) { deliverLinkEvent(handleId, event); }) {}
+      linkEvents_([this](uint64_t handleId, int event) { deliverLinkEvent(handleId, event); })
+{
+}
 
 int Core::begin(const char* function, TSR_HANDLE handle, const std::string& feature,
-                const std::string& value, std::shared_ptr<HandleEntry>& entry) {
+                const std::string& value, std::shared_ptr<HandleEntry>& entry)
+{
     if (!backend_) {
         return TSR_E_NOT_SUPPORTED;
     }
@@ -42,7 +46,8 @@ int Core::begin(const char* function, TSR_HANDLE handle, const std::string& feat
     return entry ? TSR_OK : TSR_E_INVALID_HANDLE;
 }
 
-int Core::requireOpen(HandleEntry& entry) {
+int Core::requireOpen(HandleEntry& entry)
+{
     std::lock_guard<std::mutex> lock(entry.mutex);
     if (entry.lost) {
         return TSR_E_NOT_CONNECTED;
@@ -50,7 +55,8 @@ int Core::requireOpen(HandleEntry& entry) {
     return entry.state == HandleState::Created ? TSR_E_WRONG_STATE : TSR_OK;
 }
 
-bool Core::lockTransition(HandleEntry& entry, std::unique_lock<std::mutex>& lock) {
+bool Core::lockTransition(HandleEntry& entry, std::unique_lock<std::mutex>& lock)
+{
     lock = std::unique_lock<std::mutex>(entry.transition, std::defer_lock);
     if (CallbackScope::inside(entry.id)) {
         // Whoever holds it may be waiting for this very callback to return.
@@ -60,7 +66,8 @@ bool Core::lockTransition(HandleEntry& entry, std::unique_lock<std::mutex>& lock
     return true;
 }
 
-int Core::enumDevices(_TSR_DeviceList* list, uint32_t interfaceType) {
+int Core::enumDevices(_TSR_DeviceList* list, uint32_t interfaceType)
+{
     if (list != nullptr) {
         list->count = 0;
         list->devices = nullptr;
@@ -87,7 +94,8 @@ int Core::enumDevices(_TSR_DeviceList* list, uint32_t interfaceType) {
     return TSR_OK;
 }
 
-int Core::createHandle(TSR_HANDLE* handle, int mode, const void* identifier) {
+int Core::createHandle(TSR_HANDLE* handle, int mode, const void* identifier)
+{
     if (handle != nullptr) {
         *handle = nullptr;
     }
@@ -122,16 +130,16 @@ int Core::createHandle(TSR_HANDLE* handle, int mode, const void* identifier) {
         return TSR_E_ERROR;
     }
     Device* raw = device.get();
-    const auto entry = handles_.add([&](uint64_t id) {
-        return std::make_shared<HandleEntry>(id, key, std::move(device));
-    });
+    const auto entry = handles_.add(
+        [&](uint64_t id) { return std::make_shared<HandleEntry>(id, key, std::move(device)); });
     const uint64_t id = entry->id;
     raw->setLinkSink([this, id](int event) { onLinkEvent(id, event); });
     *handle = HandleTable::toHandle(id);
     return TSR_OK;
 }
 
-int Core::teardown(HandleEntry& entry) {
+int Core::teardown(HandleEntry& entry)
+{
     HandleState previous;
     {
         std::lock_guard<std::mutex> lock(entry.mutex);
@@ -154,7 +162,8 @@ int Core::teardown(HandleEntry& entry) {
     return status;
 }
 
-int Core::destroyHandle(TSR_HANDLE handle) {
+int Core::destroyHandle(TSR_HANDLE handle)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin("TSR_DestroyHandle", handle, "", "", entry);
     if (status != TSR_OK) {
@@ -172,7 +181,8 @@ int Core::destroyHandle(TSR_HANDLE handle) {
     return TSR_OK;
 }
 
-int Core::open(const char* function, TSR_HANDLE handle, int access) {
+int Core::open(const char* function, TSR_HANDLE handle, int access)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin(function, handle, "", "", entry);
     if (status != TSR_OK) {
@@ -200,7 +210,8 @@ int Core::open(const char* function, TSR_HANDLE handle, int access) {
     return TSR_OK;
 }
 
-int Core::close(TSR_HANDLE handle) {
+int Core::close(TSR_HANDLE handle)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin("TSR_Close", handle, "", "", entry);
     if (status != TSR_OK) {
@@ -227,7 +238,8 @@ int Core::close(TSR_HANDLE handle) {
     return wasLost ? TSR_OK : status;
 }
 
-int Core::deviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info) {
+int Core::deviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin("TSR_GetDeviceInfo", handle, "", "", entry);
     if (status != TSR_OK) {
@@ -250,7 +262,8 @@ int Core::deviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info) {
     return status;
 }
 
-int Core::attachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user) {
+int Core::attachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin("TSR_AttachGrabbing", handle, "", "", entry);
     if (status != TSR_OK) {
@@ -273,7 +286,8 @@ int Core::attachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* us
     return TSR_OK;
 }
 
-int Core::subscribeConnect(TSR_HANDLE handle, TSR_ConnectCallback callback, void* user) {
+int Core::subscribeConnect(TSR_HANDLE handle, TSR_ConnectCallback callback, void* user)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin("TSR_SubscribeConnectArg", handle, "", "", entry);
     if (status != TSR_OK) {
@@ -299,7 +313,8 @@ int Core::subscribeConnect(TSR_HANDLE handle, TSR_ConnectCallback callback, void
     return TSR_OK;
 }
 
-int Core::startGrabbing(TSR_HANDLE handle) {
+int Core::startGrabbing(TSR_HANDLE handle)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin("TSR_StartGrabbing", handle, "", "", entry);
     if (status != TSR_OK) {
@@ -337,7 +352,8 @@ int Core::startGrabbing(TSR_HANDLE handle) {
     return TSR_OK;
 }
 
-int Core::stopGrabbing(TSR_HANDLE handle) {
+int Core::stopGrabbing(TSR_HANDLE handle)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin("TSR_StopGrabbing", handle, "", "", entry);
     if (status != TSR_OK) {
@@ -362,7 +378,8 @@ int Core::stopGrabbing(TSR_HANDLE handle) {
     return wasLost || status == TSR_E_NOT_CONNECTED ? TSR_OK : status;
 }
 
-int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats) {
+int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats)
+{
     std::shared_ptr<HandleEntry> entry;
     int status = begin("TSR_GetStreamStatistics", handle, "", "", entry);
     if (status != TSR_OK) {
@@ -383,8 +400,8 @@ int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats) {
     return status;
 }
 
-int Core::forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask,
-                  const char* gateway) {
+int Core::forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask, const char* gateway)
+{
     std::shared_ptr<HandleEntry> entry;
     const std::string addresses = textOrDash(subnetMask) + " " + textOrDash(gateway);
     int status = begin("TSR_GIGE_ForceIpAddress", handle, textOrDash(ip), addresses, entry);
@@ -406,7 +423,8 @@ int Core::forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask,
 
 int Core::openHandleCount() const { return handles_.size(); }
 
-void Core::onLinkEvent(uint64_t handleId, int event) {
+void Core::onLinkEvent(uint64_t handleId, int event)
+{
     const auto entry = handles_.findById(handleId);
     if (!entry) {
         return;
@@ -418,7 +436,8 @@ void Core::onLinkEvent(uint64_t handleId, int event) {
     linkEvents_.post(handleId, event);
 }
 
-void Core::deliverLinkEvent(uint64_t handleId, int event) {
+void Core::deliverLinkEvent(uint64_t handleId, int event)
+{
     const auto entry = handles_.findById(handleId);
     if (!entry) {
         return;

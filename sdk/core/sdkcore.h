@@ -42,8 +42,8 @@ public:
     // Feature access: checks the handle, the state and the pointers, then
     // runs op on the device. value is the written value as logged.
     template <typename Op>
-    int feature(const char* function, TSR_HANDLE handle, const char* name,
-                const std::string& value, bool outputMissing, Op op);
+    int feature(const char* function, TSR_HANDLE handle, const char* name, const std::string& value,
+                bool outputMissing, Op op);
 
     int forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask, const char* gateway);
 
@@ -73,7 +73,8 @@ private:
 
 template <typename Op>
 int Core::feature(const char* function, TSR_HANDLE handle, const char* name,
-                  const std::string& value, bool outputMissing, Op op) {
+                  const std::string& value, bool outputMissing, Op op)
+{
     std::shared_ptr<HandleEntry> entry;
     const std::string featureName = name != nullptr ? std::string(name) : std::string("-");
     int status = begin(function, handle, featureName, value, entry);

@@ -7,7 +7,8 @@ namespace tssdk {
 namespace {
 
 template <typename T>
-std::string charsOf(T value) {
+std::string charsOf(T value)
+{
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);

@@ -8,7 +8,8 @@ namespace {
 constexpr size_t kLimit = 8u << 20;
 }  // namespace
 
-std::string CallLog::line(const CallRecord& call) {
+std::string CallLog::line(const CallRecord& call)
+{
     std::string out = call.function;
     out += ' ';
     out += call.key;
@@ -24,7 +25,8 @@ std::string CallLog::line(const CallRecord& call) {
     return out;
 }
 
-void CallLog::record(const CallRecord& call) {
+void CallLog::record(const CallRecord& call)
+{
     const std::string entry = line(call);
     std::lock_guard<std::mutex> lock(mutex_);
     text_ += entry;
@@ -34,12 +36,14 @@ void CallLog::record(const CallRecord& call) {
     }
 }
 
-std::string CallLog::snapshot() const {
+std::string CallLog::snapshot() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return text_;
 }
 
-void CallLog::clear() {
+void CallLog::clear()
+{
     std::lock_guard<std::mutex> lock(mutex_);
     text_.clear();
 }

@@ -8,7 +8,8 @@ namespace tssdk::sim {
 
 namespace {
 
-Feature floatFeature(double min, double max, double value) {
+Feature floatFeature(double min, double max, double value)
+{
     Feature f;
     f.type = FeatureType::Float;
     f.floatMin = min;
@@ -17,7 +18,8 @@ Feature floatFeature(double min, double max, double value) {
     return f;
 }
 
-Feature intFeature(int64_t min, int64_t max, int64_t value) {
+Feature intFeature(int64_t min, int64_t max, int64_t value)
+{
     Feature f;
     f.type = FeatureType::Int;
     f.intMin = min;
@@ -26,14 +28,16 @@ Feature intFeature(int64_t min, int64_t max, int64_t value) {
     return f;
 }
 
-Feature boolFeature(bool value) {
+Feature boolFeature(bool value)
+{
     Feature f;
     f.type = FeatureType::Bool;
     f.boolValue = value;
     return f;
 }
 
-Feature enumFeature(std::vector<EnumSymbol> symbols, int64_t value) {
+Feature enumFeature(std::vector<EnumSymbol> symbols, int64_t value)
+{
     Feature f;
     f.type = FeatureType::Enum;
     f.symbols = std::move(symbols);
@@ -41,13 +45,15 @@ Feature enumFeature(std::vector<EnumSymbol> symbols, int64_t value) {
     return f;
 }
 
-Feature commandFeature() {
+Feature commandFeature()
+{
     Feature f;
     f.type = FeatureType::Command;
     return f;
 }
 
-Feature addressFeature(const std::string& value) {
+Feature addressFeature(const std::string& value)
+{
     Feature f;
     f.type = FeatureType::String;
     f.text = value;
@@ -56,19 +62,22 @@ Feature addressFeature(const std::string& value) {
     return f;
 }
 
-Feature lockedWhileStreaming(Feature f) {
+Feature lockedWhileStreaming(Feature f)
+{
     f.lockedWhileStreaming = true;
     return f;
 }
 
-Feature withPersistence(Feature f, Persistence persistence) {
+Feature withPersistence(Feature f, Persistence persistence)
+{
     f.persistence = persistence;
     return f;
 }
 
 }  // namespace
 
-FeatureTable defaultFeatures(int64_t width, int64_t height, double maxFrameRate) {
+FeatureTable defaultFeatures(int64_t width, int64_t height, double maxFrameRate)
+{
     const std::vector<EnumSymbol> offOn{{"Off", 0}, {"On", 1}};
     const std::vector<EnumSymbol> userSets{{"Default", 0}, {"UserSet1", 1}};
 
@@ -95,8 +104,7 @@ FeatureTable defaultFeatures(int64_t width, int64_t height, double maxFrameRate)
     // The selector is not part of a user set; the power-up set is kept in flash.
     t.set("UserSetSelector", withPersistence(enumFeature(userSets, 0), Persistence::Session));
     t.set("UserSetLoad", commandFeature());
-    t.set("UserSetDefault",
-          withPersistence(enumFeature(userSets, 0), Persistence::NonVolatile));
+    t.set("UserSetDefault", withPersistence(enumFeature(userSets, 0), Persistence::NonVolatile));
 
     t.set("GevCurrentIPConfigurationPersistentIP",
           withPersistence(boolFeature(false), Persistence::NonVolatile));

@@ -2,8 +2,8 @@
 
 namespace tssdk::sim {
 
-void FaultInjector::set(const std::string& key, const std::string& function, int status,
-                        int count) {
+void FaultInjector::set(const std::string& key, const std::string& function, int status, int count)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (count == 0) {
         faults_.erase({key, function});
@@ -12,12 +12,14 @@ void FaultInjector::set(const std::string& key, const std::string& function, int
     faults_[{key, function}] = Fault{status, count};
 }
 
-void FaultInjector::clearAll() {
+void FaultInjector::clearAll()
+{
     std::lock_guard<std::mutex> lock(mutex_);
     faults_.clear();
 }
 
-int FaultInjector::take(const std::string& key, const std::string& function) {
+int FaultInjector::take(const std::string& key, const std::string& function)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = faults_.find({key, function});
     if (it == faults_.end() && key != "-") {

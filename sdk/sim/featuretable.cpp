@@ -6,7 +6,8 @@
 
 namespace tssdk::sim {
 
-const EnumSymbol* Feature::symbolNamed(const std::string& name) const {
+const EnumSymbol* Feature::symbolNamed(const std::string& name) const
+{
     for (const auto& s : symbols) {
         if (s.name == name) {
             return &s;
@@ -15,7 +16,8 @@ const EnumSymbol* Feature::symbolNamed(const std::string& name) const {
     return nullptr;
 }
 
-const EnumSymbol* Feature::symbolValued(int64_t value) const {
+const EnumSymbol* Feature::symbolValued(int64_t value) const
+{
     for (const auto& s : symbols) {
         if (s.value == value) {
             return &s;
@@ -24,19 +26,27 @@ const EnumSymbol* Feature::symbolValued(int64_t value) const {
     return nullptr;
 }
 
-const char* featureTypeName(FeatureType type) {
+const char* featureTypeName(FeatureType type)
+{
     switch (type) {
-    case FeatureType::Float: return "float";
-    case FeatureType::Int: return "int";
-    case FeatureType::Bool: return "bool";
-    case FeatureType::Enum: return "enum";
-    case FeatureType::Command: return "command";
-    case FeatureType::String: return "string";
+        case FeatureType::Float:
+            return "float";
+        case FeatureType::Int:
+            return "int";
+        case FeatureType::Bool:
+            return "bool";
+        case FeatureType::Enum:
+            return "enum";
+        case FeatureType::Command:
+            return "command";
+        case FeatureType::String:
+            return "string";
     }
     return "?";
 }
 
-bool featureTypeFromName(const std::string& name, FeatureType& out) {
+bool featureTypeFromName(const std::string& name, FeatureType& out)
+{
     for (FeatureType t : {FeatureType::Float, FeatureType::Int, FeatureType::Bool,
                           FeatureType::Enum, FeatureType::Command, FeatureType::String}) {
         if (name == featureTypeName(t)) {
@@ -47,23 +57,27 @@ bool featureTypeFromName(const std::string& name, FeatureType& out) {
     return false;
 }
 
-void FeatureTable::set(const std::string& name, Feature feature) {
+void FeatureTable::set(const std::string& name, Feature feature)
+{
     features_[name] = std::move(feature);
 }
 
-Feature* FeatureTable::find(const std::string& name) {
+Feature* FeatureTable::find(const std::string& name)
+{
     const auto it = features_.find(name);
     return it != features_.end() ? &it->second : nullptr;
 }
 
-const Feature* FeatureTable::find(const std::string& name) const {
+const Feature* FeatureTable::find(const std::string& name) const
+{
     const auto it = features_.find(name);
     return it != features_.end() ? &it->second : nullptr;
 }
 
 void FeatureTable::keepAsFactory() { factory_ = features_; }
 
-void FeatureTable::restore(bool powerCycle) {
+void FeatureTable::restore(bool powerCycle)
+{
     for (auto& [name, feature] : features_) {
         const bool restores = feature.persistence == Persistence::UserSet ||
                               (powerCycle && feature.persistence == Persistence::Session);
@@ -77,12 +91,14 @@ void FeatureTable::restore(bool powerCycle) {
 void FeatureTable::restoreUserSet() { restore(false); }
 void FeatureTable::restorePowerUp() { restore(true); }
 
-bool FeatureTable::lockedWhileStreaming(const std::string& name) const {
+bool FeatureTable::lockedWhileStreaming(const std::string& name) const
+{
     const Feature* f = find(name);
     return f != nullptr && f->lockedWhileStreaming;
 }
 
-int FeatureTable::typed(const std::string& name, FeatureType type, const Feature*& out) const {
+int FeatureTable::typed(const std::string& name, FeatureType type, const Feature*& out) const
+{
     out = find(name);
     if (out == nullptr) {
         return TSR_E_NOT_SUPPORTED;
@@ -90,7 +106,8 @@ int FeatureTable::typed(const std::string& name, FeatureType type, const Feature
     return out->type == type ? TSR_OK : TSR_E_INVALID_PARAMETER;
 }
 
-int FeatureTable::setFloat(const std::string& name, double value) {
+int FeatureTable::setFloat(const std::string& name, double value)
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Float, f);
     if (status != TSR_OK) {
@@ -104,7 +121,8 @@ int FeatureTable::setFloat(const std::string& name, double value) {
     return TSR_OK;
 }
 
-int FeatureTable::getFloat(const std::string& name, double& value) const {
+int FeatureTable::getFloat(const std::string& name, double& value) const
+{
     const Feature* f = find(name);
     if (f == nullptr) {
         return TSR_E_NOT_SUPPORTED;
@@ -120,7 +138,8 @@ int FeatureTable::getFloat(const std::string& name, double& value) const {
     return TSR_OK;
 }
 
-int FeatureTable::getFloatMin(const std::string& name, double& value) const {
+int FeatureTable::getFloatMin(const std::string& name, double& value) const
+{
     const Feature* f = find(name);
     if (f == nullptr) {
         return TSR_E_NOT_SUPPORTED;
@@ -136,7 +155,8 @@ int FeatureTable::getFloatMin(const std::string& name, double& value) const {
     return TSR_OK;
 }
 
-int FeatureTable::getFloatMax(const std::string& name, double& value) const {
+int FeatureTable::getFloatMax(const std::string& name, double& value) const
+{
     const Feature* f = find(name);
     if (f == nullptr) {
         return TSR_E_NOT_SUPPORTED;
@@ -152,7 +172,8 @@ int FeatureTable::getFloatMax(const std::string& name, double& value) const {
     return TSR_OK;
 }
 
-int FeatureTable::setInt(const std::string& name, int64_t value) {
+int FeatureTable::setInt(const std::string& name, int64_t value)
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Int, f);
     if (status != TSR_OK) {
@@ -165,7 +186,8 @@ int FeatureTable::setInt(const std::string& name, int64_t value) {
     return TSR_OK;
 }
 
-int FeatureTable::getInt(const std::string& name, int64_t& value) const {
+int FeatureTable::getInt(const std::string& name, int64_t& value) const
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Int, f);
     if (status == TSR_OK) {
@@ -174,7 +196,8 @@ int FeatureTable::getInt(const std::string& name, int64_t& value) const {
     return status;
 }
 
-int FeatureTable::getIntMin(const std::string& name, int64_t& value) const {
+int FeatureTable::getIntMin(const std::string& name, int64_t& value) const
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Int, f);
     if (status == TSR_OK) {
@@ -183,7 +206,8 @@ int FeatureTable::getIntMin(const std::string& name, int64_t& value) const {
     return status;
 }
 
-int FeatureTable::getIntMax(const std::string& name, int64_t& value) const {
+int FeatureTable::getIntMax(const std::string& name, int64_t& value) const
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Int, f);
     if (status == TSR_OK) {
@@ -192,7 +216,8 @@ int FeatureTable::getIntMax(const std::string& name, int64_t& value) const {
     return status;
 }
 
-int FeatureTable::setBool(const std::string& name, bool value) {
+int FeatureTable::setBool(const std::string& name, bool value)
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Bool, f);
     if (status == TSR_OK) {
@@ -201,7 +226,8 @@ int FeatureTable::setBool(const std::string& name, bool value) {
     return status;
 }
 
-int FeatureTable::getBool(const std::string& name, bool& value) const {
+int FeatureTable::getBool(const std::string& name, bool& value) const
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Bool, f);
     if (status == TSR_OK) {
@@ -210,7 +236,8 @@ int FeatureTable::getBool(const std::string& name, bool& value) const {
     return status;
 }
 
-int FeatureTable::setEnumSymbol(const std::string& name, const std::string& symbol) {
+int FeatureTable::setEnumSymbol(const std::string& name, const std::string& symbol)
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Enum, f);
     if (status != TSR_OK) {
@@ -224,7 +251,8 @@ int FeatureTable::setEnumSymbol(const std::string& name, const std::string& symb
     return TSR_OK;
 }
 
-int FeatureTable::setEnumValue(const std::string& name, int64_t value) {
+int FeatureTable::setEnumValue(const std::string& name, int64_t value)
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Enum, f);
     if (status != TSR_OK) {
@@ -237,7 +265,8 @@ int FeatureTable::setEnumValue(const std::string& name, int64_t value) {
     return TSR_OK;
 }
 
-int FeatureTable::getEnumSymbol(const std::string& name, std::string& symbol) const {
+int FeatureTable::getEnumSymbol(const std::string& name, std::string& symbol) const
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Enum, f);
     if (status != TSR_OK) {
@@ -251,7 +280,8 @@ int FeatureTable::getEnumSymbol(const std::string& name, std::string& symbol) co
     return TSR_OK;
 }
 
-int FeatureTable::getEnumValue(const std::string& name, int64_t& value) const {
+int FeatureTable::getEnumValue(const std::string& name, int64_t& value) const
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::Enum, f);
     if (status == TSR_OK) {
@@ -260,7 +290,8 @@ int FeatureTable::getEnumValue(const std::string& name, int64_t& value) const {
     return status;
 }
 
-int FeatureTable::setString(const std::string& name, const std::string& value) {
+int FeatureTable::setString(const std::string& name, const std::string& value)
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::String, f);
     if (status != TSR_OK) {
@@ -273,7 +304,8 @@ int FeatureTable::setString(const std::string& name, const std::string& value) {
     return TSR_OK;
 }
 
-int FeatureTable::getString(const std::string& name, std::string& value) const {
+int FeatureTable::getString(const std::string& name, std::string& value) const
+{
     const Feature* f = nullptr;
     const int status = typed(name, FeatureType::String, f);
     if (status == TSR_OK) {
@@ -282,43 +314,53 @@ int FeatureTable::getString(const std::string& name, std::string& value) const {
     return status;
 }
 
-int FeatureTable::checkCommand(const std::string& name) const {
+int FeatureTable::checkCommand(const std::string& name) const
+{
     const Feature* f = nullptr;
     return typed(name, FeatureType::Command, f);
 }
 
-int FeatureTable::valueText(const std::string& name, std::string& out) const {
+int FeatureTable::valueText(const std::string& name, std::string& out) const
+{
     const Feature* f = find(name);
     if (f == nullptr) {
         return TSR_E_NOT_SUPPORTED;
     }
     switch (f->type) {
-    case FeatureType::Float: out = numberText(f->floatValue); return TSR_OK;
-    case FeatureType::Int: out = numberText(f->intValue); return TSR_OK;
-    case FeatureType::Bool: out = boolText(f->boolValue); return TSR_OK;
-    case FeatureType::Enum: return getEnumSymbol(name, out);
-    case FeatureType::String: out = f->text; return TSR_OK;
-    case FeatureType::Command: return TSR_E_INVALID_PARAMETER;  // a command has no value
+        case FeatureType::Float:
+            out = numberText(f->floatValue);
+            return TSR_OK;
+        case FeatureType::Int:
+            out = numberText(f->intValue);
+            return TSR_OK;
+        case FeatureType::Bool:
+            out = boolText(f->boolValue);
+            return TSR_OK;
+        case FeatureType::Enum:
+            return getEnumSymbol(name, out);
+        case FeatureType::String:
+            out = f->text;
+            return TSR_OK;
+        case FeatureType::Command:
+            return TSR_E_INVALID_PARAMETER;  // a command has no value
     }
     return TSR_E_ERROR;
 }
 
-int64_t FeatureTable::intOr(const std::string& name, int64_t fallback) const {
+int64_t FeatureTable::intOr(const std::string& name, int64_t fallback) const
+{
     int64_t value = fallback;
     return getInt(name, value) == TSR_OK ? value : fallback;
 }
 
-double FeatureTable::floatOr(const std::string& name, double fallback) const {
-    double value = fallback;
-    return getFloat(name, value) == TSR_OK ? value : fallback;
-}
-
-bool FeatureTable::boolOr(const std::string& name, bool fallback) const {
+bool FeatureTable::boolOr(const std::string& name, bool fallback) const
+{
     bool value = fallback;
     return getBool(name, value) == TSR_OK ? value : fallback;
 }
 
-std::string FeatureTable::symbolOr(const std::string& name, const std::string& fallback) const {
+std::string FeatureTable::symbolOr(const std::string& name, const std::string& fallback) const
+{
     std::string value;
     return getEnumSymbol(name, value) == TSR_OK ? value : fallback;
 }

@@ -60,7 +60,6 @@ public:
     void set(const std::string& name, Feature feature);
     Feature* find(const std::string& name);
     const Feature* find(const std::string& name) const;
-    const std::map<std::string, Feature>& all() const { return features_; }
 
     // The current values become the factory values.
     void keepAsFactory();
@@ -96,7 +95,6 @@ public:
 
     // Convenience reads for the camera's own logic (fallback when absent).
     int64_t intOr(const std::string& name, int64_t fallback) const;
-    double floatOr(const std::string& name, double fallback) const;
     bool boolOr(const std::string& name, bool fallback) const;
     std::string symbolOr(const std::string& name, const std::string& fallback) const;
 

@@ -14,7 +14,8 @@ class Parser {
 public:
     explicit Parser(const std::string& text) : text_(text) {}
 
-    bool parseDocument(JsonValue& out, std::string& error) {
+    bool parseDocument(JsonValue& out, std::string& error)
+    {
         skipSpace();
         if (!parseValue(out, 0)) {
             error = where() + ": " + problem_;
@@ -30,12 +31,14 @@ public:
     }
 
 private:
-    bool fail(const std::string& problem) {
+    bool fail(const std::string& problem)
+    {
         problem_ = problem;
         return false;
     }
 
-    std::string where() const {
+    std::string where() const
+    {
         size_t line = 1;
         size_t column = 1;
         for (size_t i = 0; i < pos_ && i < text_.size(); ++i) {
@@ -49,17 +52,18 @@ private:
         return "line " + std::to_string(line) + ", column " + std::to_string(column);
     }
 
-    void skipSpace() {
-        while (pos_ < text_.size() &&
-               (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-                text_[pos_] == '\r')) {
+    void skipSpace()
+    {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
+                                       text_[pos_] == '\n' || text_[pos_] == '\r')) {
             ++pos_;
         }
     }
 
     bool atEnd() const { return pos_ >= text_.size(); }
 
-    bool consumeWord(const char* word) {
+    bool consumeWord(const char* word)
+    {
         const std::string w(word);
         if (text_.compare(pos_, w.size(), w) != 0) {
             return false;
@@ -68,7 +72,8 @@ private:
         return true;
     }
 
-    bool parseValue(JsonValue& out, int depth) {
+    bool parseValue(JsonValue& out, int depth)
+    {
         if (depth > kMaxDepth) {
             return fail("nested too deeply");
         }
@@ -106,7 +111,8 @@ private:
         return fail(std::string("unexpected character '") + c + "'");
     }
 
-    bool parseObject(JsonValue& out, int depth) {
+    bool parseObject(JsonValue& out, int depth)
+    {
         out.kind = JsonValue::Kind::Object;
         ++pos_;  // '{'
         skipSpace();
@@ -153,7 +159,8 @@ private:
         }
     }
 
-    bool parseArray(JsonValue& out, int depth) {
+    bool parseArray(JsonValue& out, int depth)
+    {
         out.kind = JsonValue::Kind::Array;
         ++pos_;  // '['
         skipSpace();
@@ -184,7 +191,8 @@ private:
         }
     }
 
-    static void appendUtf8(std::string& out, uint32_t code) {
+    static void appendUtf8(std::string& out, uint32_t code)
+    {
         if (code < 0x80) {
             out += static_cast<char>(code);
         } else if (code < 0x800) {
@@ -202,7 +210,8 @@ private:
         }
     }
 
-    bool parseHex4(uint32_t& out) {
+    bool parseHex4(uint32_t& out)
+    {
         if (pos_ + 4 > text_.size()) {
             return fail("incomplete \\u escape");
         }
@@ -223,22 +232,41 @@ private:
         return true;
     }
 
-    bool parseEscape(std::string& out) {
+    bool parseEscape(std::string& out)
+    {
         if (atEnd()) {
             return fail("unexpected end of text in a string");
         }
         const char c = text_[pos_++];
         switch (c) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return fail(std::string("unknown escape '\\") + c + "'");
+            case '"':
+                out += '"';
+                return true;
+            case '\\':
+                out += '\\';
+                return true;
+            case '/':
+                out += '/';
+                return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            case 'u':
+                break;
+            default:
+                return fail(std::string("unknown escape '\\") + c + "'");
         }
         uint32_t code = 0;
         if (!parseHex4(code)) {
@@ -257,7 +285,8 @@ private:
         return true;
     }
 
-    bool parseString(std::string& out) {
+    bool parseString(std::string& out)
+    {
         ++pos_;  // '"'
         out.clear();
         while (true) {
@@ -281,7 +310,8 @@ private:
         }
     }
 
-    bool parseNumber(JsonValue& out) {
+    bool parseNumber(JsonValue& out)
+    {
         const size_t start = pos_;
         auto digits = [this]() {
             const size_t from = pos_;
@@ -325,11 +355,13 @@ private:
 
 }  // namespace
 
-bool JsonValue::isInteger() const {
+bool JsonValue::isInteger() const
+{
     return kind == Kind::Number && text.find_first_of(".eE") == std::string::npos;
 }
 
-bool JsonValue::toInt64(int64_t& out) const {
+bool JsonValue::toInt64(int64_t& out) const
+{
     if (!isInteger()) {
         return false;
     }
@@ -339,7 +371,8 @@ bool JsonValue::toInt64(int64_t& out) const {
     return result.ec == std::errc() && result.ptr == last;
 }
 
-double JsonValue::toDouble() const {
+double JsonValue::toDouble() const
+{
     // from_chars, unlike strtod, ignores the host's locale. A number too large
     // for a double reads as infinity, which callers refuse as out of bounds.
     double value = 0.0;
@@ -356,7 +389,8 @@ double JsonValue::toDouble() const {
     return value;
 }
 
-const JsonValue* JsonValue::member(const std::string& name) const {
+const JsonValue* JsonValue::member(const std::string& name) const
+{
     for (const auto& m : members) {
         if (m.first == name) {
             return &m.second;
@@ -365,19 +399,27 @@ const JsonValue* JsonValue::member(const std::string& name) const {
     return nullptr;
 }
 
-const char* JsonValue::describe(Kind kind) {
+const char* JsonValue::describe(Kind kind)
+{
     switch (kind) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return "a bool";
-    case Kind::Number: return "a number";
-    case Kind::String: return "a string";
-    case Kind::Array: return "an array";
-    case Kind::Object: return "an object";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "a bool";
+        case Kind::Number:
+            return "a number";
+        case Kind::String:
+            return "a string";
+        case Kind::Array:
+            return "an array";
+        case Kind::Object:
+            return "an object";
     }
     return "a value";
 }
 
-bool parseJson(const std::string& text, JsonValue& out, std::string& error) {
+bool parseJson(const std::string& text, JsonValue& out, std::string& error)
+{
     out = JsonValue();
     Parser parser(text);
     return parser.parseDocument(out, error);

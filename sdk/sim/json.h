@@ -20,7 +20,7 @@ public:
     std::vector<JsonValue> items;
     std::vector<std::pair<std::string, JsonValue>> members;
 
-    bool isInteger() const;      // a number written without fraction or exponent
+    bool isInteger() const;            // a number written without fraction or exponent
     bool toInt64(int64_t& out) const;  // false when not an integer or too large
     double toDouble() const;
 

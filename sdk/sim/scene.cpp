@@ -27,13 +27,15 @@ struct SceneError {
     std::string message;
 };
 
-[[noreturn]] void refuse(const std::string& path, const std::string& problem) {
+[[noreturn]] void refuse(const std::string& path, const std::string& problem)
+{
     throw SceneError{path + ": " + problem};
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-void expectKind(const JsonValue& v, JsonValue::Kind kind, const std::string& path) {
+void expectKind(const JsonValue& v, JsonValue::Kind kind, const std::string& path)
+{
     if (v.kind != kind) {
         refuse(path, std::string("expected ") + JsonValue::describe(kind) + ", found " +
                          JsonValue::describe(v.kind));
@@ -41,7 +43,8 @@ void expectKind(const JsonValue& v, JsonValue::Kind kind, const std::string& pat
 }
 
 void allowOnly(const JsonValue& object, const std::set<std::string>& fields,
-               const std::string& path) {
+               const std::string& path)
+{
     for (const auto& member : object.members) {
         if (fields.count(member.first) == 0) {
             refuse(path, "unknown field " + quoted(member.first));
@@ -50,7 +53,8 @@ void allowOnly(const JsonValue& object, const std::set<std::string>& fields,
 }
 
 // Texts go into records and call-log lines: no NUL, line break or other control.
-bool hasControl(const std::string& text) {
+bool hasControl(const std::string& text)
+{
     for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             return true;
@@ -59,7 +63,8 @@ bool hasControl(const std::string& text) {
     return false;
 }
 
-std::string readText(const JsonValue& v, const std::string& path, size_t fieldSize) {
+std::string readText(const JsonValue& v, const std::string& path, size_t fieldSize)
+{
     expectKind(v, JsonValue::Kind::String, path);
     if (v.text.size() >= fieldSize) {
         refuse(path, "text of " + std::to_string(v.text.size()) + " bytes is too long (at most " +
@@ -71,7 +76,8 @@ std::string readText(const JsonValue& v, const std::string& path, size_t fieldSi
     return v.text;
 }
 
-int64_t readInteger(const JsonValue& v, const std::string& path, int64_t min, int64_t max) {
+int64_t readInteger(const JsonValue& v, const std::string& path, int64_t min, int64_t max)
+{
     expectKind(v, JsonValue::Kind::Number, path);
     int64_t value = 0;
     if (!v.isInteger() || !v.toInt64(value)) {
@@ -83,7 +89,8 @@ int64_t readInteger(const JsonValue& v, const std::string& path, int64_t min, in
     return value;
 }
 
-double readNumber(const JsonValue& v, const std::string& path) {
+double readNumber(const JsonValue& v, const std::string& path)
+{
     expectKind(v, JsonValue::Kind::Number, path);
     const double value = v.toDouble();
     if (!std::isfinite(value)) {
@@ -92,7 +99,8 @@ double readNumber(const JsonValue& v, const std::string& path) {
     return value;
 }
 
-std::string readAddress(const JsonValue& v, const std::string& path) {
+std::string readAddress(const JsonValue& v, const std::string& path)
+{
     const std::string text = readText(v, path, TSR_ADDRESS_SIZE);
     if (!isIpv4(text)) {
         refuse(path, quoted(text) + " is not a dotted IPv4 address");
@@ -100,7 +108,8 @@ std::string readAddress(const JsonValue& v, const std::string& path) {
     return text;
 }
 
-bool isMac(const std::string& text) {
+bool isMac(const std::string& text)
+{
     if (text.size() != 17) {
         return false;
     }
@@ -114,7 +123,8 @@ bool isMac(const std::string& text) {
     return true;
 }
 
-void readInterface(const JsonValue& v, const std::string& path, AddressConfig& out) {
+void readInterface(const JsonValue& v, const std::string& path, AddressConfig& out)
+{
     expectKind(v, JsonValue::Kind::Object, path);
     allowOnly(v, {"ip", "subnetMask", "gateway"}, path);
     if (const JsonValue* m = v.member("ip")) {
@@ -128,7 +138,8 @@ void readInterface(const JsonValue& v, const std::string& path, AddressConfig& o
     }
 }
 
-std::vector<EnumSymbol> readSymbols(const JsonValue& v, const std::string& path) {
+std::vector<EnumSymbol> readSymbols(const JsonValue& v, const std::string& path)
+{
     expectKind(v, JsonValue::Kind::Object, path);
     if (v.members.empty()) {
         refuse(path, "an enum needs at least one symbol");
@@ -152,7 +163,8 @@ std::vector<EnumSymbol> readSymbols(const JsonValue& v, const std::string& path)
 // Applies one entry of "features": an override of a built-in feature or an
 // addition (which then needs a "type").
 void readFeature(const std::string& name, const JsonValue& v, const std::string& path,
-                 FeatureTable& table) {
+                 FeatureTable& table)
+{
     expectKind(v, JsonValue::Kind::Object, path);
     allowOnly(v, {"type", "value", "min", "max", "symbols"}, path);
     Feature* existing = table.find(name);
@@ -198,85 +210,86 @@ void readFeature(const std::string& name, const JsonValue& v, const std::string&
     }
 
     switch (f.type) {
-    case FeatureType::Float: {
-        if (min != nullptr) f.floatMin = readNumber(*min, path + ".min");
-        if (max != nullptr) f.floatMax = readNumber(*max, path + ".max");
-        if (f.floatMin > f.floatMax) {
-            refuse(path, "min " + numberText(f.floatMin) + " is greater than max " +
-                             numberText(f.floatMax));
-        }
-        if (value != nullptr) {
-            f.floatValue = readNumber(*value, path + ".value");
-            if (f.floatValue < f.floatMin || f.floatValue > f.floatMax) {
-                refuse(path + ".value", numberText(f.floatValue) + " is outside " +
-                                            numberText(f.floatMin) + ".." +
-                                            numberText(f.floatMax));
+        case FeatureType::Float: {
+            if (min != nullptr) f.floatMin = readNumber(*min, path + ".min");
+            if (max != nullptr) f.floatMax = readNumber(*max, path + ".max");
+            if (f.floatMin > f.floatMax) {
+                refuse(path, "min " + numberText(f.floatMin) + " is greater than max " +
+                                 numberText(f.floatMax));
             }
-        } else {
-            f.floatValue = std::min(std::max(f.floatValue, f.floatMin), f.floatMax);
-        }
-        break;
-    }
-    case FeatureType::Int: {
-        const int64_t lowest = std::numeric_limits<int64_t>::min();
-        const int64_t highest = std::numeric_limits<int64_t>::max();
-        if (min != nullptr) f.intMin = readInteger(*min, path + ".min", lowest, highest);
-        if (max != nullptr) f.intMax = readInteger(*max, path + ".max", lowest, highest);
-        if (f.intMin > f.intMax) {
-            refuse(path, "min " + numberText(f.intMin) + " is greater than max " +
-                             numberText(f.intMax));
-        }
-        if (value != nullptr) {
-            f.intValue = readInteger(*value, path + ".value", f.intMin, f.intMax);
-        } else {
-            f.intValue = std::min(std::max(f.intValue, f.intMin), f.intMax);
-        }
-        break;
-    }
-    case FeatureType::Bool:
-        if (value != nullptr) {
-            expectKind(*value, JsonValue::Kind::Bool, path + ".value");
-            f.boolValue = value->boolean;
-        }
-        break;
-    case FeatureType::Enum: {
-        if (symbols != nullptr) {
-            f.symbols = readSymbols(*symbols, path + ".symbols");
-        } else if (existing == nullptr) {
-            refuse(path, "a new enum feature needs \"symbols\"");
-        }
-        if (value != nullptr) {
-            expectKind(*value, JsonValue::Kind::String, path + ".value");
-            const EnumSymbol* s = f.symbolNamed(value->text);
-            if (s == nullptr) {
-                refuse(path + ".value", quoted(value->text) + " is not one of the symbols");
+            if (value != nullptr) {
+                f.floatValue = readNumber(*value, path + ".value");
+                if (f.floatValue < f.floatMin || f.floatValue > f.floatMax) {
+                    refuse(path + ".value", numberText(f.floatValue) + " is outside " +
+                                                numberText(f.floatMin) + ".." +
+                                                numberText(f.floatMax));
+                }
+            } else {
+                f.floatValue = std::min(std::max(f.floatValue, f.floatMin), f.floatMax);
             }
-            f.intValue = s->value;
-        } else if (existing == nullptr) {
-            f.intValue = f.symbols.front().value;
-        } else if (f.symbolValued(f.intValue) == nullptr) {
-            const EnumSymbol* old = existing->symbolValued(existing->intValue);
-            refuse(path + ".symbols", "the value " + quoted(old != nullptr ? old->name : "?") +
-                                          " is not among them; give a \"value\"");
+            break;
         }
-        break;
-    }
-    case FeatureType::String:
-        if (value != nullptr) {
-            expectKind(*value, JsonValue::Kind::String, path + ".value");
-            if (f.textRule == TextRule::Ipv4 && !isIpv4(value->text)) {
-                refuse(path + ".value", quoted(value->text) + " is not a dotted IPv4 address");
+        case FeatureType::Int: {
+            const int64_t lowest = std::numeric_limits<int64_t>::min();
+            const int64_t highest = std::numeric_limits<int64_t>::max();
+            if (min != nullptr) f.intMin = readInteger(*min, path + ".min", lowest, highest);
+            if (max != nullptr) f.intMax = readInteger(*max, path + ".max", lowest, highest);
+            if (f.intMin > f.intMax) {
+                refuse(path, "min " + numberText(f.intMin) + " is greater than max " +
+                                 numberText(f.intMax));
             }
-            f.text = value->text;
+            if (value != nullptr) {
+                f.intValue = readInteger(*value, path + ".value", f.intMin, f.intMax);
+            } else {
+                f.intValue = std::min(std::max(f.intValue, f.intMin), f.intMax);
+            }
+            break;
         }
-        break;
-    case FeatureType::Command:
-        break;
+        case FeatureType::Bool:
+            if (value != nullptr) {
+                expectKind(*value, JsonValue::Kind::Bool, path + ".value");
+                f.boolValue = value->boolean;
+            }
+            break;
+        case FeatureType::Enum: {
+            if (symbols != nullptr) {
+                f.symbols = readSymbols(*symbols, path + ".symbols");
+            } else if (existing == nullptr) {
+                refuse(path, "a new enum feature needs \"symbols\"");
+            }
+            if (value != nullptr) {
+                expectKind(*value, JsonValue::Kind::String, path + ".value");
+                const EnumSymbol* s = f.symbolNamed(value->text);
+                if (s == nullptr) {
+                    refuse(path + ".value", quoted(value->text) + " is not one of the symbols");
+                }
+                f.intValue = s->value;
+            } else if (existing == nullptr) {
+                f.intValue = f.symbols.front().value;
+            } else if (f.symbolValued(f.intValue) == nullptr) {
+                const EnumSymbol* old = existing->symbolValued(existing->intValue);
+                refuse(path + ".symbols", "the value " + quoted(old != nullptr ? old->name : "?") +
+                                              " is not among them; give a \"value\"");
+            }
+            break;
+        }
+        case FeatureType::String:
+            if (value != nullptr) {
+                expectKind(*value, JsonValue::Kind::String, path + ".value");
+                if (f.textRule == TextRule::Ipv4 && !isIpv4(value->text)) {
+                    refuse(path + ".value", quoted(value->text) + " is not a dotted IPv4 address");
+                }
+                f.text = value->text;
+            }
+            break;
+        case FeatureType::Command:
+            break;
     }
     table.set(name, f);
 }
 
-void readFailures(const JsonValue& v, const std::string& path, std::vector<SceneFailure>& out) {
+void readFailures(const JsonValue& v, const std::string& path, std::vector<SceneFailure>& out)
+{
     expectKind(v, JsonValue::Kind::Array, path);
     for (size_t i = 0; i < v.items.size(); ++i) {
         const std::string at = path + "[" + std::to_string(i) + "]";
@@ -314,13 +327,13 @@ void readFailures(const JsonValue& v, const std::string& path, std::vector<Scene
     }
 }
 
-CameraSpec readCamera(const JsonValue& v, size_t index, const std::string& path) {
+CameraSpec readCamera(const JsonValue& v, size_t index, const std::string& path)
+{
     expectKind(v, JsonValue::Kind::Object, path);
     allowOnly(v,
-              {"key", "cameraType", "manufacturerInfo", "vendorName", "modelName",
-               "serialNumber", "deviceVersion", "mac", "ip", "subnetMask", "gateway",
-               "ipConfigValidity", "interface", "width", "height", "maxFrameRate", "features",
-               "failures"},
+              {"key", "cameraType", "manufacturerInfo", "vendorName", "modelName", "serialNumber",
+               "deviceVersion", "mac", "ip", "subnetMask", "gateway", "ipConfigValidity",
+               "interface", "width", "height", "maxFrameRate", "features", "failures"},
               path);
     CameraSpec c;
     const JsonValue* key = v.member("key");
@@ -381,13 +394,14 @@ CameraSpec readCamera(const JsonValue& v, size_t index, const std::string& path)
     c.width = 640;
     c.height = 480;
     c.maxFrameRate = 60.0;
-    if (const JsonValue* m = v.member("width")) c.width = readInteger(*m, path + ".width", 16, kMaxSide);
-    if (const JsonValue* m = v.member("height")) c.height = readInteger(*m, path + ".height", 16, kMaxSide);
+    if (const JsonValue* m = v.member("width"))
+        c.width = readInteger(*m, path + ".width", 16, kMaxSide);
+    if (const JsonValue* m = v.member("height"))
+        c.height = readInteger(*m, path + ".height", 16, kMaxSide);
     if (const JsonValue* m = v.member("maxFrameRate")) {
         c.maxFrameRate = readNumber(*m, path + ".maxFrameRate");
         if (c.maxFrameRate < 1.0 || c.maxFrameRate > kMaxFrameRate) {
-            refuse(path + ".maxFrameRate",
-                   m->text + " is outside 1.." + numberText(kMaxFrameRate));
+            refuse(path + ".maxFrameRate", m->text + " is outside 1.." + numberText(kMaxFrameRate));
         }
     }
 
@@ -409,7 +423,8 @@ CameraSpec readCamera(const JsonValue& v, size_t index, const std::string& path)
     return c;
 }
 
-void readEvents(const JsonValue& v, const std::set<std::string>& keys, Scene& scene) {
+void readEvents(const JsonValue& v, const std::set<std::string>& keys, Scene& scene)
+{
     expectKind(v, JsonValue::Kind::Array, "events");
     for (size_t i = 0; i < v.items.size(); ++i) {
         const std::string at = "events[" + std::to_string(i) + "]";
@@ -444,7 +459,8 @@ void readEvents(const JsonValue& v, const std::set<std::string>& keys, Scene& sc
 
 }  // namespace
 
-bool parseScene(const std::string& json, Scene& out, std::string& error) {
+bool parseScene(const std::string& json, Scene& out, std::string& error)
+{
     JsonValue root;
     if (!parseJson(json, root, error)) {
         return false;
@@ -480,7 +496,8 @@ bool parseScene(const std::string& json, Scene& out, std::string& error) {
     }
 }
 
-const char* builtinSceneJson() {
+const char* builtinSceneJson()
+{
     return R"({
   "cameras": [
     {

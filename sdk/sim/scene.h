@@ -45,7 +45,7 @@ struct CameraSpec {
 };
 
 struct SceneEvent {
-    double after = 0.0;  // seconds from the scene's load
+    double after = 0.0;   // seconds from the scene's load
     bool unplug = false;  // else plug
     std::string key;
 };

@@ -6,7 +6,8 @@ namespace tssdk::sim {
 
 SceneScheduler::~SceneScheduler() { cancel(); }
 
-void SceneScheduler::cancel() {
+void SceneScheduler::cancel()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         cancelled_ = true;
@@ -18,7 +19,8 @@ void SceneScheduler::cancel() {
 }
 
 void SceneScheduler::start(std::vector<SceneEvent> events,
-                           std::chrono::steady_clock::time_point origin, Action action) {
+                           std::chrono::steady_clock::time_point origin, Action action)
+{
     cancel();
     if (events.empty()) {
         return;

@@ -10,16 +10,19 @@ class SimBackend : public Backend {
 public:
     const char* name() const override { return "sim"; }
 
-    int enumerate(std::vector<_TSR_DeviceInfo>& out) override {
+    int enumerate(std::vector<_TSR_DeviceInfo>& out) override
+    {
         out = sim::Simulator::instance().visibleDevices();
         return TSR_OK;
     }
 
-    int createDevice(const std::string& key, std::unique_ptr<Device>& out) override {
+    int createDevice(const std::string& key, std::unique_ptr<Device>& out) override
+    {
         return sim::Simulator::instance().createDevice(key, out);
     }
 
-    int beforeCall(const CallRecord& call) override {
+    int beforeCall(const CallRecord& call) override
+    {
         return sim::Simulator::instance().beforeCall(call);
     }
 };

@@ -8,18 +8,21 @@ namespace tssdk::sim {
 
 namespace {
 
-void copyField(char* field, size_t size, const std::string& text) {
+void copyField(char* field, size_t size, const std::string& text)
+{
     std::memset(field, 0, size);
     std::memcpy(field, text.data(), text.size() < size ? text.size() : size - 1);
 }
 
 }  // namespace
 
-SimCamera::SimCamera(CameraSpec spec) : spec_(std::move(spec)), features_(spec_.features) {
+SimCamera::SimCamera(CameraSpec spec) : spec_(std::move(spec)), features_(spec_.features)
+{
     resetAddress();
 }
 
-SimCamera::~SimCamera() {
+SimCamera::~SimCamera()
+{
     if (!thread_.joinable()) {
         return;
     }
@@ -35,17 +38,20 @@ SimCamera::~SimCamera() {
     thread_.join();
 }
 
-bool SimCamera::visible() const {
+bool SimCamera::visible() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return plugged_ && !removed_;
 }
 
-uint64_t SimCamera::generation() const {
+uint64_t SimCamera::generation() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return generation_;
 }
 
-void SimCamera::resetAddress() {
+void SimCamera::resetAddress()
+{
     if (features_.boolOr("GevCurrentIPConfigurationPersistentIP", false)) {
         std::string ip, mask, gateway;
         features_.getString("GevPersistentIPAddress", ip);
@@ -63,7 +69,8 @@ void SimCamera::resetAddress() {
     }
 }
 
-void SimCamera::updateValidity() {
+void SimCamera::updateValidity()
+{
     uint32_t ip = 0, interfaceIp = 0, interfaceMask = 0;
     const bool valid = parseIpv4(address_.ip, ip) && parseIpv4(spec_.interface.ip, interfaceIp) &&
                        parseIpv4(spec_.interface.subnetMask, interfaceMask) &&
@@ -71,7 +78,8 @@ void SimCamera::updateValidity() {
     validity_ = valid ? "Valid" : "Invalid On This Interface";
 }
 
-void SimCamera::info(_TSR_DeviceInfo& out) const {
+void SimCamera::info(_TSR_DeviceInfo& out) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     out = _TSR_DeviceInfo{};
     out.cameraType = spec_.cameraType;
@@ -89,18 +97,19 @@ void SimCamera::info(_TSR_DeviceInfo& out) const {
     copyField(out.gige.interfaceIp, sizeof out.gige.interfaceIp, spec_.interface.ip);
     copyField(out.gige.interfaceSubnetMask, sizeof out.gige.interfaceSubnetMask,
               spec_.interface.subnetMask);
-    copyField(out.gige.interfaceGateway, sizeof out.gige.interfaceGateway,
-              spec_.interface.gateway);
+    copyField(out.gige.interfaceGateway, sizeof out.gige.interfaceGateway, spec_.interface.gateway);
 }
 
-int SimCamera::connection(uint64_t device, uint64_t generation) const {
+int SimCamera::connection(uint64_t device, uint64_t generation) const
+{
     if (!plugged_ || removed_ || generation != generation_) {
         return TSR_E_NOT_CONNECTED;
     }
     return openedBy_ == device ? TSR_OK : TSR_E_WRONG_STATE;
 }
 
-int SimCamera::open(uint64_t device, int access, uint64_t& generation) {
+int SimCamera::open(uint64_t device, int access, uint64_t& generation)
+{
     if (access != TSR_ACCESS_EXCLUSIVE) {
         return TSR_E_INVALID_PARAMETER;
     }
@@ -116,7 +125,8 @@ int SimCamera::open(uint64_t device, int access, uint64_t& generation) {
     return TSR_OK;
 }
 
-int SimCamera::close(uint64_t device, uint64_t generation) {
+int SimCamera::close(uint64_t device, uint64_t generation)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     const int status = connection(device, generation);
     if (status != TSR_OK) {
@@ -129,7 +139,8 @@ int SimCamera::close(uint64_t device, uint64_t generation) {
     return TSR_OK;
 }
 
-int SimCamera::startStream(uint64_t device, uint64_t generation, FrameSink sink) {
+int SimCamera::startStream(uint64_t device, uint64_t generation, FrameSink sink)
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const int status = connection(device, generation);
@@ -156,7 +167,8 @@ int SimCamera::startStream(uint64_t device, uint64_t generation, FrameSink sink)
     return TSR_OK;
 }
 
-void SimCamera::endStream(std::unique_lock<std::mutex>& lock) {
+void SimCamera::endStream(std::unique_lock<std::mutex>& lock)
+{
     streaming_ = false;
     ++streamSerial_;
     sink_.reset();
@@ -170,7 +182,8 @@ void SimCamera::endStream(std::unique_lock<std::mutex>& lock) {
     idle_.wait(lock, [this] { return !inSink_; });
 }
 
-int SimCamera::stopStream(uint64_t device, uint64_t generation) {
+int SimCamera::stopStream(uint64_t device, uint64_t generation)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     const int status = connection(device, generation);
     if (status != TSR_OK) {
@@ -183,8 +196,8 @@ int SimCamera::stopStream(uint64_t device, uint64_t generation) {
     return TSR_OK;
 }
 
-int SimCamera::statistics(uint64_t device, uint64_t generation,
-                          _TSR_StreamStatistics& out) const {
+int SimCamera::statistics(uint64_t device, uint64_t generation, _TSR_StreamStatistics& out) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     const int status = connection(device, generation);
     if (status == TSR_OK) {
@@ -194,7 +207,8 @@ int SimCamera::statistics(uint64_t device, uint64_t generation,
 }
 
 int SimCamera::forceIp(uint64_t device, uint64_t generation, bool opened, const std::string& ip,
-                       const std::string& subnetMask, const std::string& gateway) {
+                       const std::string& subnetMask, const std::string& gateway)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (!plugged_ || removed_ || (opened && connection(device, generation) != TSR_OK)) {
         return TSR_E_NOT_CONNECTED;
@@ -204,12 +218,14 @@ int SimCamera::forceIp(uint64_t device, uint64_t generation, bool opened, const 
     return TSR_OK;
 }
 
-bool SimCamera::triggerArmed(const char* source) const {
+bool SimCamera::triggerArmed(const char* source) const
+{
     return streaming_ && features_.symbolOr("TriggerMode", "Off") == "On" &&
            features_.symbolOr("TriggerSource", "") == source;
 }
 
-int SimCamera::execute(uint64_t device, uint64_t generation, const std::string& name) {
+int SimCamera::execute(uint64_t device, uint64_t generation, const std::string& name)
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         int status = connection(device, generation);
@@ -233,7 +249,8 @@ int SimCamera::execute(uint64_t device, uint64_t generation, const std::string& 
     return TSR_OK;
 }
 
-void SimCamera::setLinkSink(uint64_t device, LinkSink sink) {
+void SimCamera::setLinkSink(uint64_t device, LinkSink sink)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (sink) {
         linkSinks_[device] = std::move(sink);
@@ -242,7 +259,8 @@ void SimCamera::setLinkSink(uint64_t device, LinkSink sink) {
     }
 }
 
-void SimCamera::goOffline(std::unique_lock<std::mutex>& lock, bool tellLink) {
+void SimCamera::goOffline(std::unique_lock<std::mutex>& lock, bool tellLink)
+{
     ++generation_;
     openedBy_ = 0;
     if (tellLink) {
@@ -253,7 +271,8 @@ void SimCamera::goOffline(std::unique_lock<std::mutex>& lock, bool tellLink) {
     }
 }
 
-void SimCamera::tell(int event) {
+void SimCamera::tell(int event)
+{
     // Under the camera's lock, so that a handle is marked lost before any of
     // its calls can see the camera gone, and events keep their order. The
     // core's sinks only queue; they never call back into the camera.
@@ -262,7 +281,8 @@ void SimCamera::tell(int event) {
     }
 }
 
-int SimCamera::unplug() {
+int SimCamera::unplug()
+{
     std::unique_lock<std::mutex> lock(mutex_);
     if (removed_) {
         return TSR_E_NOT_FOUND;
@@ -275,7 +295,8 @@ int SimCamera::unplug() {
     return TSR_OK;
 }
 
-int SimCamera::plug() {
+int SimCamera::plug()
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (removed_) {
         return TSR_E_NOT_FOUND;
@@ -291,7 +312,8 @@ int SimCamera::plug() {
     return TSR_OK;
 }
 
-void SimCamera::remove() {
+void SimCamera::remove()
+{
     {
         std::unique_lock<std::mutex> lock(mutex_);
         if (removed_) {
@@ -309,7 +331,8 @@ void SimCamera::remove() {
     }
 }
 
-int SimCamera::pushFrame(const unsigned char* data, unsigned int size) {
+int SimCamera::pushFrame(const unsigned char* data, unsigned int size)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     if (!streaming_) {
         return TSR_E_WRONG_STATE;
@@ -332,7 +355,8 @@ int SimCamera::pushFrame(const unsigned char* data, unsigned int size) {
     return pushDone_ >= serial ? TSR_OK : TSR_E_WRONG_STATE;
 }
 
-int SimCamera::pulseLine(int line) {
+int SimCamera::pulseLine(int line)
+{
     if (line != 1) {
         return TSR_E_INVALID_PARAMETER;
     }
@@ -350,12 +374,14 @@ int SimCamera::pulseLine(int line) {
     return TSR_OK;
 }
 
-int SimCamera::featureText(const std::string& name, std::string& out) const {
+int SimCamera::featureText(const std::string& name, std::string& out) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return features_.valueText(name, out);
 }
 
-double SimCamera::frameRate() const {
+double SimCamera::frameRate() const
+{
     double rate = 0.0;
     if (features_.boolOr("AcquisitionFrameRateEnable", false)) {
         features_.getFloat("AcquisitionFrameRate", rate);
@@ -365,7 +391,8 @@ double SimCamera::frameRate() const {
     return rate > 0.0 ? rate : spec_.maxFrameRate;
 }
 
-bool SimCamera::freeRunningFrameDue(std::unique_lock<std::mutex>& lock) {
+bool SimCamera::freeRunningFrameDue(std::unique_lock<std::mutex>& lock)
+{
     const std::chrono::duration<double> period(1.0 / frameRate());
     const Clock::time_point now = Clock::now();
     auto at = [this](uint64_t slot) {
@@ -395,7 +422,8 @@ bool SimCamera::freeRunningFrameDue(std::unique_lock<std::mutex>& lock) {
     return true;
 }
 
-void SimCamera::run() {
+void SimCamera::run()
+{
     std::unique_lock<std::mutex> lock(mutex_);
     while (!quit_) {
         if (!streaming_) {
@@ -426,7 +454,8 @@ void SimCamera::run() {
     }
 }
 
-void SimCamera::deliver(std::unique_lock<std::mutex>& lock, const PushedFrame* pushed) {
+void SimCamera::deliver(std::unique_lock<std::mutex>& lock, const PushedFrame* pushed)
+{
     const auto width = static_cast<uint32_t>(features_.intOr("Width", spec_.width));
     const auto height = static_cast<uint32_t>(features_.intOr("Height", spec_.height));
     const bool reverseX = features_.boolOr("ReverseX", false);

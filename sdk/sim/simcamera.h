@@ -76,10 +76,10 @@ private:
     using Clock = std::chrono::steady_clock;
 
     int connection(uint64_t device, uint64_t generation) const;  // mutex_ held
-    void resetAddress();                                          // mutex_ held
-    void updateValidity();                                        // mutex_ held
-    bool triggerArmed(const char* source) const;                  // mutex_ held
-    double frameRate() const;                                     // mutex_ held
+    void resetAddress();                                         // mutex_ held
+    void updateValidity();                                       // mutex_ held
+    bool triggerArmed(const char* source) const;                 // mutex_ held
+    double frameRate() const;                                    // mutex_ held
     // Ends the stream and waits for a running sink call, except on the
     // acquisition thread itself. mutex_ held through lock.
     void endStream(std::unique_lock<std::mutex>& lock);
@@ -130,14 +130,16 @@ private:
 };
 
 template <typename Op>
-int SimCamera::read(uint64_t device, uint64_t generation, Op op) const {
+int SimCamera::read(uint64_t device, uint64_t generation, Op op) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     const int status = connection(device, generation);
     return status != TSR_OK ? status : op(features_);
 }
 
 template <typename Op>
-int SimCamera::write(uint64_t device, uint64_t generation, const std::string& name, Op op) {
+int SimCamera::write(uint64_t device, uint64_t generation, const std::string& name, Op op)
+{
     int status;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -1,9 +1,8 @@
 // The C entry points of TSSDK_Sim.h. They act on the simulator directly and
 // are not logged; each catches everything.
-#include "TSSDK_Sim.h"
-
 #include <string>
 
+#include "TSSDK_Sim.h"
 #include "sdkcore.h"
 #include "simulator.h"
 #include "tsrfunctions.h"
@@ -15,13 +14,15 @@ namespace {
 thread_local std::string lastError;
 thread_local std::string callLogSnapshot;
 
-int failWith(int status, const std::string& why) {
+int failWith(int status, const std::string& why)
+{
     lastError = why;
     return status;
 }
 
 template <typename Body>
-int guarded(Body body) noexcept {
+int guarded(Body body) noexcept
+{
     try {
         return body();
     } catch (const std::exception& e) {
@@ -32,19 +33,21 @@ int guarded(Body body) noexcept {
 }
 
 // The camera for a control call, or a status with the reason recorded.
-int findCamera(const char* key, std::shared_ptr<tssdk::sim::SimCamera>& out) {
+int findCamera(const char* key, std::shared_ptr<tssdk::sim::SimCamera>& out)
+{
     if (key == nullptr) {
         return failWith(TSR_E_INVALID_PARAMETER, "no key given");
     }
     out = Simulator::instance().camera(key);
     if (!out) {
-        return failWith(TSR_E_NOT_FOUND, std::string("no simulated camera has the key \"") +
-                                             key + "\"");
+        return failWith(TSR_E_NOT_FOUND,
+                        std::string("no simulated camera has the key \"") + key + "\"");
     }
     return TSR_OK;
 }
 
-int explained(int status, const char* key, const char* what) {
+int explained(int status, const char* key, const char* what)
+{
     if (status == TSR_OK) {
         return status;
     }
@@ -56,7 +59,8 @@ int explained(int status, const char* key, const char* what) {
 
 extern "C" {
 
-TSR_API int TSR_Sim_LoadScene(const char* json) {
+TSR_API int TSR_Sim_LoadScene(const char* json)
+{
     return guarded([&] {
         std::string error;
         const int status = Simulator::instance().loadScene(
@@ -67,7 +71,8 @@ TSR_API int TSR_Sim_LoadScene(const char* json) {
 
 TSR_API const char* TSR_Sim_LastError(void) { return lastError.c_str(); }
 
-TSR_API int TSR_Sim_Unplug(const char* key) {
+TSR_API int TSR_Sim_Unplug(const char* key)
+{
     return guarded([&] {
         std::shared_ptr<tssdk::sim::SimCamera> camera;
         const int status = findCamera(key, camera);
@@ -75,7 +80,8 @@ TSR_API int TSR_Sim_Unplug(const char* key) {
     });
 }
 
-TSR_API int TSR_Sim_Plug(const char* key) {
+TSR_API int TSR_Sim_Plug(const char* key)
+{
     return guarded([&] {
         std::shared_ptr<tssdk::sim::SimCamera> camera;
         const int status = findCamera(key, camera);
@@ -83,16 +89,19 @@ TSR_API int TSR_Sim_Plug(const char* key) {
     });
 }
 
-TSR_API int TSR_Sim_PushFrame(const char* key, const unsigned char* data, unsigned int size) {
+TSR_API int TSR_Sim_PushFrame(const char* key, const unsigned char* data, unsigned int size)
+{
     return guarded([&] {
         std::shared_ptr<tssdk::sim::SimCamera> camera;
         const int status = findCamera(key, camera);
-        return status != TSR_OK ? status
-                                : explained(camera->pushFrame(data, size), key, "pushing a frame to");
+        return status != TSR_OK
+                   ? status
+                   : explained(camera->pushFrame(data, size), key, "pushing a frame to");
     });
 }
 
-TSR_API int TSR_Sim_PulseLine(const char* key, int line) {
+TSR_API int TSR_Sim_PulseLine(const char* key, int line)
+{
     return guarded([&] {
         std::shared_ptr<tssdk::sim::SimCamera> camera;
         const int status = findCamera(key, camera);
@@ -101,7 +110,8 @@ TSR_API int TSR_Sim_PulseLine(const char* key, int line) {
     });
 }
 
-TSR_API int TSR_Sim_FailCall(const char* key, const char* function, int status, int count) {
+TSR_API int TSR_Sim_FailCall(const char* key, const char* function, int status, int count)
+{
     return guarded([&] {
         if (key == nullptr || function == nullptr) {
             return failWith(TSR_E_INVALID_PARAMETER, "no key or no function given");
@@ -121,7 +131,8 @@ TSR_API int TSR_Sim_FailCall(const char* key, const char* function, int status, 
     });
 }
 
-TSR_API const char* TSR_Sim_CallLog(void) {
+TSR_API const char* TSR_Sim_CallLog(void)
+{
     try {
         callLogSnapshot = Simulator::instance().callLog().snapshot();
     } catch (...) {
@@ -130,7 +141,8 @@ TSR_API const char* TSR_Sim_CallLog(void) {
     return callLogSnapshot.c_str();
 }
 
-TSR_API void TSR_Sim_ClearCallLog(void) {
+TSR_API void TSR_Sim_ClearCallLog(void)
+{
     try {
         Simulator::instance().callLog().clear();
     } catch (...) {
@@ -138,8 +150,8 @@ TSR_API void TSR_Sim_ClearCallLog(void) {
     }
 }
 
-TSR_API int TSR_Sim_GetFeature(const char* key, const char* feature, char* out,
-                               unsigned int size) {
+TSR_API int TSR_Sim_GetFeature(const char* key, const char* feature, char* out, unsigned int size)
+{
     return guarded([&] {
         if (feature == nullptr || out == nullptr) {
             return failWith(TSR_E_INVALID_PARAMETER, "no feature name or no output given");
@@ -157,8 +169,8 @@ TSR_API int TSR_Sim_GetFeature(const char* key, const char* feature, char* out,
                                         std::to_string(status) + ")");
         }
         if (text.size() + 1 > size) {
-            return failWith(TSR_E_INVALID_PARAMETER, "the output buffer is too small for \"" +
-                                                         text + "\"");
+            return failWith(TSR_E_INVALID_PARAMETER,
+                            "the output buffer is too small for \"" + text + "\"");
         }
         text.copy(out, text.size());
         out[text.size()] = '\0';
@@ -166,7 +178,8 @@ TSR_API int TSR_Sim_GetFeature(const char* key, const char* feature, char* out,
     });
 }
 
-TSR_API int TSR_Sim_OpenHandleCount(void) {
+TSR_API int TSR_Sim_OpenHandleCount(void)
+{
     return guarded([] { return tssdk::Core::instance().openHandleCount(); });
 }
 

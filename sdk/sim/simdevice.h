@@ -48,11 +48,13 @@ public:
 
 private:
     template <typename Op>
-    int read(Op op) {
+    int read(Op op)
+    {
         return camera_->read(id_, generation_.load(), op);
     }
     template <typename Op>
-    int write(const std::string& name, Op op) {
+    int write(const std::string& name, Op op)
+    {
         return camera_->write(id_, generation_.load(), name, op);
     }
 

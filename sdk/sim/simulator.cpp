@@ -13,7 +13,8 @@ namespace tssdk::sim {
 
 namespace {
 
-bool readFile(const char* path, std::string& out, std::string& error) {
+bool readFile(const char* path, std::string& out, std::string& error)
+{
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = std::strerror(errno);
@@ -31,13 +32,15 @@ bool readFile(const char* path, std::string& out, std::string& error) {
 
 }  // namespace
 
-Simulator& Simulator::instance() {
+Simulator& Simulator::instance()
+{
     // Never destroyed: its threads may still run while the process exits.
     static Simulator* simulator = new Simulator();
     return *simulator;
 }
 
-Simulator::Simulator() {
+Simulator::Simulator()
+{
     const char* path = std::getenv("TSSDK_SIM_SCENE");
     std::string error;
     if (path == nullptr || *path == '\0') {
@@ -46,7 +49,8 @@ Simulator::Simulator() {
     }
     std::string json;
     if (!readFile(path, json, error)) {
-        std::fprintf(stderr, "libTSSDK: cannot read scene file %s: %s; the simulator lists no device\n",
+        std::fprintf(stderr,
+                     "libTSSDK: cannot read scene file %s: %s; the simulator lists no device\n",
                      path, error.c_str());
         return;
     }
@@ -56,7 +60,8 @@ Simulator::Simulator() {
     }
 }
 
-int Simulator::loadScene(const std::string& json, std::string& error) {
+int Simulator::loadScene(const std::string& json, std::string& error)
+{
     std::lock_guard<std::mutex> lock(loadMutex_);
     Scene scene;
     const bool parsed = parseScene(json, scene, error);
@@ -64,7 +69,8 @@ int Simulator::loadScene(const std::string& json, std::string& error) {
     return parsed ? TSR_OK : TSR_E_INVALID_PARAMETER;
 }
 
-void Simulator::install(Scene scene) {
+void Simulator::install(Scene scene)
+{
     scheduler_.cancel();
     std::vector<std::shared_ptr<SimCamera>> fresh;
     faults_.clearAll();
@@ -93,7 +99,8 @@ void Simulator::install(Scene scene) {
                      });
 }
 
-std::vector<_TSR_DeviceInfo> Simulator::visibleDevices() const {
+std::vector<_TSR_DeviceInfo> Simulator::visibleDevices() const
+{
     std::vector<std::shared_ptr<SimCamera>> cameras;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -109,7 +116,8 @@ std::vector<_TSR_DeviceInfo> Simulator::visibleDevices() const {
     return out;
 }
 
-std::shared_ptr<SimCamera> Simulator::camera(const std::string& key) const {
+std::shared_ptr<SimCamera> Simulator::camera(const std::string& key) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& camera : cameras_) {
         if (camera->key() == key) {
@@ -119,7 +127,8 @@ std::shared_ptr<SimCamera> Simulator::camera(const std::string& key) const {
     return nullptr;
 }
 
-int Simulator::createDevice(const std::string& key, std::unique_ptr<Device>& out) {
+int Simulator::createDevice(const std::string& key, std::unique_ptr<Device>& out)
+{
     const auto target = camera(key);
     if (!target || !target->visible()) {
         return TSR_E_NOT_FOUND;
@@ -128,7 +137,8 @@ int Simulator::createDevice(const std::string& key, std::unique_ptr<Device>& out
     return TSR_OK;
 }
 
-int Simulator::beforeCall(const CallRecord& call) {
+int Simulator::beforeCall(const CallRecord& call)
+{
     log_.record(call);
     return faults_.take(call.key, call.function);
 }

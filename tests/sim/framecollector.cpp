@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-void FrameCollector::callback(_TSR_Frame* frame, void* user) {
+void FrameCollector::callback(_TSR_Frame* frame, void* user)
+{
     auto* self = static_cast<FrameCollector*>(user);
     {
         std::lock_guard<std::mutex> lock(self->mutex_);
@@ -28,18 +29,21 @@ void FrameCollector::callback(_TSR_Frame* frame, void* user) {
     }
 }
 
-bool FrameCollector::waitFor(uint64_t count, int timeoutMs) {
+bool FrameCollector::waitFor(uint64_t count, int timeoutMs)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                              [&] { return count_ >= count; });
 }
 
-uint64_t FrameCollector::count() const {
+uint64_t FrameCollector::count() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return count_;
 }
 
-std::vector<CollectedFrame> FrameCollector::kept() const {
+std::vector<CollectedFrame> FrameCollector::kept() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return kept_;
 }

@@ -4,7 +4,8 @@
 
 #include "TSSDK.h"
 
-int main() {
+int main()
+{
     for (int round = 0; round < 2; ++round) {
         _TSR_DeviceList list{};
         const int status = TSR_EnumDevices(&list, TSR_INTERFACE_ALL);

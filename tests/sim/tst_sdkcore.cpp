@@ -1,7 +1,6 @@
 // The SDK core through the C API: handle validation, state checks,
 // enumeration, exclusive open, the call log and injected failures.
 #include <QtTest>
-
 #include <functional>
 #include <map>
 #include <thread>
@@ -18,7 +17,8 @@ void frameSink(_TSR_Frame*, void*) {}
 void linkSink(const _TSR_SConnectArg*, void*) {}
 
 // Every call that takes a handle, with harmless arguments.
-const std::map<QString, HandleCall>& handleCalls() {
+const std::map<QString, HandleCall>& handleCalls()
+{
     static const std::map<QString, HandleCall> calls{
         {"TSR_DestroyHandle", [](TSR_HANDLE h) { return TSR_DestroyHandle(h); }},
         {"TSR_Open", [](TSR_HANDLE h) { return TSR_Open(h); }},
@@ -29,7 +29,8 @@ const std::map<QString, HandleCall>& handleCalls() {
              _TSR_DeviceInfo info;
              return TSR_GetDeviceInfo(h, &info);
          }},
-        {"TSR_AttachGrabbing", [](TSR_HANDLE h) { return TSR_AttachGrabbing(h, frameSink, nullptr); }},
+        {"TSR_AttachGrabbing",
+         [](TSR_HANDLE h) { return TSR_AttachGrabbing(h, frameSink, nullptr); }},
         {"TSR_SubscribeConnectArg",
          [](TSR_HANDLE h) { return TSR_SubscribeConnectArg(h, linkSink, nullptr); }},
         {"TSR_StartGrabbing", [](TSR_HANDLE h) { return TSR_StartGrabbing(h); }},
@@ -113,7 +114,8 @@ const std::map<QString, HandleCall>& handleCalls() {
     return calls;
 }
 
-void addEveryHandleCall() {
+void addEveryHandleCall()
+{
     QTest::addColumn<QString>("function");
     for (const auto& entry : handleCalls()) {
         QTest::newRow(qPrintable(entry.first)) << entry.first;
@@ -126,13 +128,15 @@ class SdkCoreTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
+    void init()
+    {
         QVERIFY(loadScene(nullptr));
         TSR_Sim_ClearCallLog();
     }
 
     void invalidHandlesAreRefusedAndLogged_data() { addEveryHandleCall(); }
-    void invalidHandlesAreRefusedAndLogged() {
+    void invalidHandlesAreRefusedAndLogged()
+    {
         QFETCH(QString, function);
         const HandleCall& call = handleCalls().at(function);
 
@@ -149,11 +153,13 @@ private slots:
         const QStringList lines = callLog().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         for (const QString& line : lines) {
-            QVERIFY2(line == function + " -" || line.startsWith(function + " - "), qPrintable(line));
+            QVERIFY2(line == function + " -" || line.startsWith(function + " - "),
+                     qPrintable(line));
         }
     }
 
-    void callsBeforeOpenAreAnsweredByState_data() {
+    void callsBeforeOpenAreAnsweredByState_data()
+    {
         QTest::addColumn<QString>("function");
         QTest::addColumn<int>("status");
         // A created, not opened handle: only information and addressing work.
@@ -168,7 +174,8 @@ private slots:
             QTest::newRow(qPrintable(entry.first)) << entry.first << expected;
         }
     }
-    void callsBeforeOpenAreAnsweredByState() {
+    void callsBeforeOpenAreAnsweredByState()
+    {
         QFETCH(QString, function);
         QFETCH(int, status);
         Handle handle(kCamera1, false);
@@ -176,7 +183,8 @@ private slots:
         QCOMPARE(handleCalls().at(function)(handle), status);
     }
 
-    void stateWalkAnswersEachStep() {
+    void stateWalkAnswersEachStep()
+    {
         Handle handle(kCamera1, false);
         QCOMPARE(TSR_OpenEx(handle, TSR_ACCESS_EXCLUSIVE), TSR_OK);
         QCOMPARE(TSR_Open(handle), TSR_E_WRONG_STATE);
@@ -194,7 +202,8 @@ private slots:
         QCOMPARE(TSR_Open(handle), TSR_OK);  // a closed handle opens again
     }
 
-    void createHandleChecksItsArguments_data() {
+    void createHandleChecksItsArguments_data()
+    {
         QTest::addColumn<bool>("withOutput");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("key");  // empty: null identifier
@@ -205,18 +214,19 @@ private slots:
         QTest::newRow("key differs in case")
             << true << 1 << QByteArray("tsr-gc1280m-a0001") << TSR_E_NOT_FOUND
             << "TSR_CreateHandle tsr-gc1280m-a0001\n";
-        QTest::newRow("null output") << false << 1 << QByteArray(kCamera1)
-                                     << TSR_E_INVALID_PARAMETER
-                                     << QString("TSR_CreateHandle %1\n").arg(kCamera1);
-        QTest::newRow("null identifier") << true << 1 << QByteArray() << TSR_E_INVALID_PARAMETER
-                                         << "TSR_CreateHandle -\n";
-        QTest::newRow("unknown mode") << true << 0 << QByteArray(kCamera1) << TSR_E_NOT_SUPPORTED
-                                      << "TSR_CreateHandle -\n";
+        QTest::newRow("null output")
+            << false << 1 << QByteArray(kCamera1) << TSR_E_INVALID_PARAMETER
+            << QString("TSR_CreateHandle %1\n").arg(kCamera1);
+        QTest::newRow("null identifier")
+            << true << 1 << QByteArray() << TSR_E_INVALID_PARAMETER << "TSR_CreateHandle -\n";
+        QTest::newRow("unknown mode")
+            << true << 0 << QByteArray(kCamera1) << TSR_E_NOT_SUPPORTED << "TSR_CreateHandle -\n";
         QTest::newRow("key longer than a key field")
             << true << 1 << QByteArray(300, 'K') << TSR_E_NOT_FOUND
             << "TSR_CreateHandle " + QString(TSR_KEY_SIZE, 'K') + "\n";
     }
-    void createHandleChecksItsArguments() {
+    void createHandleChecksItsArguments()
+    {
         QFETCH(bool, withOutput);
         QFETCH(int, mode);
         QFETCH(QByteArray, key);
@@ -232,7 +242,8 @@ private slots:
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
     }
 
-    void handlesAreCountedAndNeverReused() {
+    void handlesAreCountedAndNeverReused()
+    {
         const int before = TSR_Sim_OpenHandleCount();
         TSR_HANDLE a = nullptr, b = nullptr, c = nullptr;
         QCOMPARE(TSR_CreateHandle(&a, TSR_CREATE_BY_KEY, kCamera1), TSR_OK);
@@ -248,7 +259,8 @@ private slots:
         QCOMPARE(TSR_Sim_OpenHandleCount(), before);
     }
 
-    void enumerationListsTheVisibleDevicesInSceneOrder() {
+    void enumerationListsTheVisibleDevicesInSceneOrder()
+    {
         _TSR_DeviceList list{};
         QCOMPARE(TSR_EnumDevices(&list, TSR_INTERFACE_ALL), TSR_OK);
         QCOMPARE(list.count, 3u);
@@ -260,7 +272,8 @@ private slots:
         QCOMPARE(callLog(), QString("TSR_EnumDevices -\nTSR_EnumDevices -\n"));
     }
 
-    void enumerationRecordsBelongToTheCallingThread() {
+    void enumerationRecordsBelongToTheCallingThread()
+    {
         _TSR_DeviceList mine{};
         QCOMPARE(TSR_EnumDevices(&mine, TSR_INTERFACE_ALL), TSR_OK);
         const _TSR_DeviceInfo* records = mine.devices;
@@ -276,14 +289,16 @@ private slots:
         QCOMPARE(QString(records[2].key), QString(kOther));
     }
 
-    void failedEnumerationLeavesAnEmptyList_data() {
+    void failedEnumerationLeavesAnEmptyList_data()
+    {
         QTest::addColumn<uint>("interfaceType");
         QTest::addColumn<bool>("injected");
         QTest::addColumn<int>("status");
         QTest::newRow("unknown interface type") << 7u << false << TSR_E_INVALID_PARAMETER;
         QTest::newRow("injected failure") << 0u << true << TSR_E_TIMEOUT;
     }
-    void failedEnumerationLeavesAnEmptyList() {
+    void failedEnumerationLeavesAnEmptyList()
+    {
         QFETCH(uint, interfaceType);
         QFETCH(bool, injected);
         QFETCH(int, status);
@@ -298,7 +313,8 @@ private slots:
         QCOMPARE(TSR_EnumDevices(nullptr, TSR_INTERFACE_ALL), TSR_E_INVALID_PARAMETER);
     }
 
-    void openingIsExclusive() {
+    void openingIsExclusive()
+    {
         Handle first(kCamera1);
         QCOMPARE(first.openStatus(), TSR_OK);
         Handle second(kCamera1, false);
@@ -310,7 +326,8 @@ private slots:
         QCOMPARE(TSR_Open(second), TSR_OK);
     }
 
-    void destroyingAnOpenHandleReleasesTheDevice() {
+    void destroyingAnOpenHandleReleasesTheDevice()
+    {
         Handle first(kCamera1);
         QCOMPARE(TSR_StartGrabbing(first), TSR_OK);
         first.destroy();
@@ -318,14 +335,16 @@ private slots:
         QCOMPARE(second.openStatus(), TSR_OK);
     }
 
-    void unknownAccessIsRefused() {
+    void unknownAccessIsRefused()
+    {
         Handle handle(kCamera1, false);
         QCOMPARE(TSR_OpenEx(handle, 0), TSR_E_INVALID_PARAMETER);
         QCOMPARE(TSR_OpenEx(handle, 3), TSR_E_INVALID_PARAMETER);
         QCOMPARE(TSR_OpenEx(handle, TSR_ACCESS_EXCLUSIVE), TSR_OK);
     }
 
-    void nullArgumentsAreRefused_data() {
+    void nullArgumentsAreRefused_data()
+    {
         QTest::addColumn<QString>("function");
         QTest::newRow("info") << "info";
         QTest::newRow("feature name") << "name";
@@ -335,7 +354,8 @@ private slots:
         QTest::newRow("statistics") << "statistics";
         QTest::newRow("address") << "address";
     }
-    void nullArgumentsAreRefused() {
+    void nullArgumentsAreRefused()
+    {
         QFETCH(QString, function);
         Handle h(kCamera1);
         int status = TSR_OK;
@@ -343,57 +363,89 @@ private slots:
         if (function == "name") status = TSR_SetIntFeatureValue(h, nullptr, 1);
         if (function == "output") status = TSR_GetIntFeatureValue(h, "Width", nullptr);
         if (function == "symbol") status = TSR_SetEnumFeatureSymbol(h, "TriggerMode", nullptr);
-        if (function == "string") status = TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", nullptr);
+        if (function == "string")
+            status = TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", nullptr);
         if (function == "statistics") status = TSR_GetStreamStatistics(h, nullptr);
-        if (function == "address") status = TSR_GIGE_ForceIpAddress(h, nullptr, "255.0.0.0", "0.0.0.0");
+        if (function == "address")
+            status = TSR_GIGE_ForceIpAddress(h, nullptr, "255.0.0.0", "0.0.0.0");
         QCOMPARE(status, TSR_E_INVALID_PARAMETER);
     }
 
-    void callLogWritesEachCallInItsFormat_data() {
+    void callLogWritesEachCallInItsFormat_data()
+    {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("line");
         const QString k = kCamera1;
-        QTest::newRow("double whole") << "double 20" << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 20";
-        QTest::newRow("double fraction") << "double 0.1" << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 0.1";
-        QTest::newRow("double large") << "double 1e6" << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 1e+06";
-        QTest::newRow("double tiny") << "double 1.5e-7" << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 1.5e-07";
-        QTest::newRow("int negative") << "int -5" << "TSR_SetIntFeatureValue " + k + " Sharpness -5";
-        QTest::newRow("int large") << "int 9007199254740993" << "TSR_SetIntFeatureValue " + k + " Sharpness 9007199254740993";
-        QTest::newRow("bool") << "bool" << "TSR_SetBoolFeatureValue " + k + " AcquisitionFrameRateEnable true";
-        QTest::newRow("enum value") << "enumvalue" << "TSR_SetEnumFeatureValue " + k + " PixelFormat 17301505";
-        QTest::newRow("enum symbol") << "symbol" << "TSR_SetEnumFeatureSymbol " + k + " UserSetSelector Default";
-        QTest::newRow("string") << "string" << "TSR_SetStringFeatureValue " + k + " GevPersistentIPAddress 192.168.10.77";
-        QTest::newRow("empty string") << "emptystring" << "TSR_SetStringFeatureValue " + k + " GevPersistentIPAddress";
-        QTest::newRow("getter") << "get" << "TSR_GetDoubleFeatureMax " + k + " AcquisitionFrameRate";
-        QTest::newRow("command") << "command" << "TSR_ExecuteCommandFeature " + k + " UserSetLoad";
-        QTest::newRow("force ip") << "forceip" << "TSR_GIGE_ForceIpAddress " + k + " 192.168.10.99 255.255.255.0 0.0.0.0";
-        QTest::newRow("plain") << "start" << "TSR_StartGrabbing " + k;
+        QTest::newRow("double whole")
+            << "double 20"
+            << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 20";
+        QTest::newRow("double fraction")
+            << "double 0.1"
+            << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 0.1";
+        QTest::newRow("double large")
+            << "double 1e6"
+            << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 1e+06";
+        QTest::newRow("double tiny")
+            << "double 1.5e-7"
+            << "TSR_SetDoubleFeatureValue " + k + " AcquisitionFrameRate 1.5e-07";
+        QTest::newRow("int negative") << "int -5"
+                                      << "TSR_SetIntFeatureValue " + k + " Sharpness -5";
+        QTest::newRow("int large") << "int 9007199254740993"
+                                   << "TSR_SetIntFeatureValue " + k + " Sharpness 9007199254740993";
+        QTest::newRow("bool") << "bool"
+                              << "TSR_SetBoolFeatureValue " + k +
+                                     " AcquisitionFrameRateEnable true";
+        QTest::newRow("enum value") << "enumvalue"
+                                    << "TSR_SetEnumFeatureValue " + k + " PixelFormat 17301505";
+        QTest::newRow("enum symbol")
+            << "symbol"
+            << "TSR_SetEnumFeatureSymbol " + k + " UserSetSelector Default";
+        QTest::newRow("string") << "string"
+                                << "TSR_SetStringFeatureValue " + k +
+                                       " GevPersistentIPAddress 192.168.10.77";
+        QTest::newRow("empty string")
+            << "emptystring"
+            << "TSR_SetStringFeatureValue " + k + " GevPersistentIPAddress";
+        QTest::newRow("getter") << "get"
+                                << "TSR_GetDoubleFeatureMax " + k + " AcquisitionFrameRate";
+        QTest::newRow("command") << "command"
+                                 << "TSR_ExecuteCommandFeature " + k + " UserSetLoad";
+        QTest::newRow("force ip") << "forceip"
+                                  << "TSR_GIGE_ForceIpAddress " + k +
+                                         " 192.168.10.99 255.255.255.0 0.0.0.0";
+        QTest::newRow("plain") << "start"
+                               << "TSR_StartGrabbing " + k;
     }
-    void callLogWritesEachCallInItsFormat() {
+    void callLogWritesEachCallInItsFormat()
+    {
         QFETCH(QString, call);
         QFETCH(QString, line);
         Handle h(kCamera1);
         TSR_Sim_ClearCallLog();
         const QStringList words = call.split(' ');
         const QString what = words[0];
-        if (what == "double") TSR_SetDoubleFeatureValue(h, "AcquisitionFrameRate", words[1].toDouble());
+        if (what == "double")
+            TSR_SetDoubleFeatureValue(h, "AcquisitionFrameRate", words[1].toDouble());
         if (what == "int") TSR_SetIntFeatureValue(h, "Sharpness", words[1].toLongLong());
         if (what == "bool") TSR_SetBoolFeatureValue(h, "AcquisitionFrameRateEnable", true);
         if (what == "enumvalue") TSR_SetEnumFeatureValue(h, "PixelFormat", TSR_PIXEL_MONO8);
         if (what == "symbol") TSR_SetEnumFeatureSymbol(h, "UserSetSelector", "Default");
-        if (what == "string") TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "192.168.10.77");
+        if (what == "string")
+            TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "192.168.10.77");
         if (what == "emptystring") TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "");
         if (what == "get") {
             double v;
             TSR_GetDoubleFeatureMax(h, "AcquisitionFrameRate", &v);
         }
         if (what == "command") TSR_ExecuteCommandFeature(h, "UserSetLoad");
-        if (what == "forceip") TSR_GIGE_ForceIpAddress(h, "192.168.10.99", "255.255.255.0", "0.0.0.0");
+        if (what == "forceip")
+            TSR_GIGE_ForceIpAddress(h, "192.168.10.99", "255.255.255.0", "0.0.0.0");
         if (what == "start") TSR_StartGrabbing(h);
         QCOMPARE(callLog(), line + "\n");
     }
 
-    void injectedFailuresCountDown_data() {
+    void injectedFailuresCountDown_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("expected");  // status of each of five calls, 0 = OK
@@ -404,7 +456,8 @@ private slots:
         QTest::newRow("another device") << kCamera2 << -1 << "0 0 0 0 0";
         QTest::newRow("calls without a device") << "-" << -1 << "0 0 0 0 0";
     }
-    void injectedFailuresCountDown() {
+    void injectedFailuresCountDown()
+    {
         QFETCH(QString, key);
         QFETCH(int, count);
         QFETCH(QString, expected);
@@ -424,7 +477,8 @@ private slots:
         QCOMPARE(callLog().count("TSR_SetDoubleFeatureValue"), 5);
     }
 
-    void injectedFailureRulesCombine() {
+    void injectedFailureRulesCombine()
+    {
         Handle h(kCamera1);
         QCOMPARE(TSR_Sim_FailCall("*", "TSR_GetIntFeatureValue", TSR_E_TIMEOUT, -1), TSR_OK);
         QCOMPARE(TSR_Sim_FailCall(kCamera1, "TSR_GetIntFeatureValue", TSR_E_ACCESS_DENIED, 1),
@@ -443,21 +497,23 @@ private slots:
         QCOMPARE(TSR_Close(h), TSR_OK);
     }
 
-    void failCallChecksItsArguments_data() {
+    void failCallChecksItsArguments_data()
+    {
         QTest::addColumn<QByteArray>("function");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("error");
         QTest::newRow("not a TSR_ function") << QByteArray("TSR_Frobnicate") << -101 << 1
                                              << "\"TSR_Frobnicate\" is not a TSR_ function";
-        QTest::newRow("control function") << QByteArray("TSR_Sim_Plug") << -101 << 1
-                                          << "\"TSR_Sim_Plug\" is not a TSR_ function";
-        QTest::newRow("zero status") << QByteArray("TSR_Open") << 0 << 1
-                                     << "an injected failure needs a nonzero status";
-        QTest::newRow("count below -1") << QByteArray("TSR_Open") << -101 << -2
-                                        << "count must be -1, 0 or positive";
+        QTest::newRow("control function")
+            << QByteArray("TSR_Sim_Plug") << -101 << 1 << "\"TSR_Sim_Plug\" is not a TSR_ function";
+        QTest::newRow("zero status")
+            << QByteArray("TSR_Open") << 0 << 1 << "an injected failure needs a nonzero status";
+        QTest::newRow("count below -1")
+            << QByteArray("TSR_Open") << -101 << -2 << "count must be -1, 0 or positive";
     }
-    void failCallChecksItsArguments() {
+    void failCallChecksItsArguments()
+    {
         QFETCH(QByteArray, function);
         QFETCH(int, status);
         QFETCH(int, count);
@@ -467,7 +523,8 @@ private slots:
         QCOMPARE(QString(TSR_Sim_LastError()), error);
     }
 
-    void sceneFailuresArePreloaded() {
+    void sceneFailuresArePreloaded()
+    {
         QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-FAIL-0001", "failures": [
             {"function": "TSR_OpenEx", "status": -106, "count": 2},
             {"function": "TSR_GetIntFeatureValue", "status": -108}]}]})"));

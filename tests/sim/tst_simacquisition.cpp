@@ -2,7 +2,6 @@
 // pushed frames, and the promise that stop, close and destroy return only
 // once no callback runs.
 #include <QtTest>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -24,23 +23,27 @@ const char* kScene = R"({"cameras": [
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-double secondsSince(Clock::time_point start) {
+double secondsSince(Clock::time_point start)
+{
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The expected value of pixel (x, y) in frame n of a width x height image.
-int pattern(int x, int y, uint64_t n, int width, int height, bool reverseX, bool reverseY) {
+int pattern(int x, int y, uint64_t n, int width, int height, bool reverseX, bool reverseY)
+{
     const int px = reverseX ? width - 1 - x : x;
     const int py = reverseY ? height - 1 - y : y;
     return static_cast<int>((px + py + n) % 256);
 }
 
 // The first pixel that differs from the pattern, or -1.
-int firstMismatch(const CollectedFrame& f, bool reverseX, bool reverseY) {
+int firstMismatch(const CollectedFrame& f, bool reverseX, bool reverseY)
+{
     const uint64_t n = f.blockId - 1;
     for (uint32_t y = 0; y < f.height; ++y) {
         for (uint32_t x = 0; x < f.width; ++x) {
-            const int expected = pattern(int(x), int(y), n, int(f.width), int(f.height), reverseX, reverseY);
+            const int expected =
+                pattern(int(x), int(y), n, int(f.width), int(f.height), reverseX, reverseY);
             if (f.data[y * f.width + x] != expected) {
                 return int(y * f.width + x);
             }
@@ -57,7 +60,8 @@ class SimAcquisitionTest : public QObject {
 private slots:
     void init() { QVERIFY(loadScene(kScene)); }
 
-    void framesCarryThePattern_data() {
+    void framesCarryThePattern_data()
+    {
         QTest::addColumn<bool>("reverseX");
         QTest::addColumn<bool>("reverseY");
         QTest::addColumn<int>("width");
@@ -66,7 +70,8 @@ private slots:
         QTest::newRow("mirrored top to bottom") << false << true << 300;
         QTest::newRow("both, narrower") << true << true << 257;
     }
-    void framesCarryThePattern() {
+    void framesCarryThePattern()
+    {
         QFETCH(bool, reverseX);
         QFETCH(bool, reverseY);
         QFETCH(int, width);
@@ -94,7 +99,8 @@ private slots:
         }
     }
 
-    void blockIdsCountFromOneAtEachStart() {
+    void blockIdsCountFromOneAtEachStart()
+    {
         FrameCollector first(2), second(2);
         Handle h(kSmall);
         QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &first), TSR_OK);
@@ -109,14 +115,16 @@ private slots:
         QCOMPARE(firstMismatch(second.kept()[1], false, false), -1);
     }
 
-    void freeRunningFollowsTheRate_data() {
+    void freeRunningFollowsTheRate_data()
+    {
         QTest::addColumn<bool>("enable");
         QTest::addColumn<double>("rate");
         QTest::addColumn<double>("expected");  // frames per second
         QTest::newRow("configured rate") << true << 40.0 << 40.0;
         QTest::newRow("rate off: the camera's maximum") << false << 5.0 << 200.0;
     }
-    void freeRunningFollowsTheRate() {
+    void freeRunningFollowsTheRate()
+    {
         QFETCH(bool, enable);
         QFETCH(double, rate);
         QFETCH(double, expected);
@@ -140,7 +148,8 @@ private slots:
         QCOMPARE(stats.delivered, frames.count());
     }
 
-    void rateChangesTakeEffectWhileRunning() {
+    void rateChangesTakeEffectWhileRunning()
+    {
         FrameCollector frames;
         Handle h(kSmall);
         QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &frames), TSR_OK);
@@ -156,13 +165,15 @@ private slots:
         QCOMPARE(TSR_StopGrabbing(h), TSR_OK);
     }
 
-    void triggersDeliverOneFrameEach_data() {
+    void triggersDeliverOneFrameEach_data()
+    {
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("bySoftware");  // else by a pulse on Line1
         QTest::newRow("software") << "Software" << true;
         QTest::newRow("line") << "Line1" << false;
     }
-    void triggersDeliverOneFrameEach() {
+    void triggersDeliverOneFrameEach()
+    {
         QFETCH(QString, source);
         QFETCH(bool, bySoftware);
         FrameCollector frames;
@@ -188,7 +199,8 @@ private slots:
         QCOMPARE(firstMismatch(frames.kept()[2], false, false), -1);
     }
 
-    void triggersWithoutAStreamAreLost() {
+    void triggersWithoutAStreamAreLost()
+    {
         FrameCollector frames;
         Handle h(kSmall);
         QCOMPARE(TSR_SetEnumFeatureSymbol(h, "TriggerMode", "On"), TSR_OK);
@@ -205,7 +217,8 @@ private slots:
         QCOMPARE(TSR_StopGrabbing(h), TSR_OK);
     }
 
-    void pushedFramesAreDeliveredBeforePushReturns() {
+    void pushedFramesAreDeliveredBeforePushReturns()
+    {
         FrameCollector frames;
         Handle h(kSmall);
         QCOMPARE(TSR_SetEnumFeatureSymbol(h, "TriggerMode", "On"), TSR_OK);
@@ -228,13 +241,15 @@ private slots:
         QCOMPARE(kept[1].blockId, uint64_t(2));
     }
 
-    void teardownWaitsForARunningCallback_data() {
+    void teardownWaitsForARunningCallback_data()
+    {
         QTest::addColumn<QString>("teardown");
         QTest::newRow("stop") << "stop";
         QTest::newRow("close") << "close";
         QTest::newRow("destroy") << "destroy";
     }
-    void teardownWaitsForARunningCallback() {
+    void teardownWaitsForARunningCallback()
+    {
         QFETCH(QString, teardown);
         std::atomic<int> entered{0};
         std::atomic<int> finished{0};
@@ -262,13 +277,15 @@ private slots:
         }
     }
 
-    void callbacksMayCallBackForTheirOwnHandle_data() {
+    void callbacksMayCallBackForTheirOwnHandle_data()
+    {
         QTest::addColumn<QString>("call");
         QTest::newRow("stop") << "stop";
         QTest::newRow("close") << "close";
         QTest::newRow("destroy") << "destroy";
     }
-    void callbacksMayCallBackForTheirOwnHandle() {
+    void callbacksMayCallBackForTheirOwnHandle()
+    {
         QFETCH(QString, call);
         TSR_HANDLE h = nullptr;
         QCOMPARE(TSR_CreateHandle(&h, TSR_CREATE_BY_KEY, kSmall), TSR_OK);
@@ -302,7 +319,8 @@ private slots:
         QCOMPARE(again.openStatus(), TSR_OK);
     }
 
-    void imageFormatIsFixedWhileGrabbing() {
+    void imageFormatIsFixedWhileGrabbing()
+    {
         Handle h(kSmall);
         QCOMPARE(TSR_SetIntFeatureValue(h, "Width", 100), TSR_OK);
         QCOMPARE(TSR_StartGrabbing(h), TSR_OK);
@@ -316,7 +334,8 @@ private slots:
         QCOMPARE(feature(kSmall, "Width"), QString("64"));
     }
 
-    void camerasStreamSideBySide() {
+    void camerasStreamSideBySide()
+    {
         FrameCollector framesA(2), framesB(2);
         Handle a(kSmall), b(kSecond);
         QCOMPARE(TSR_AttachGrabbing(a, FrameCollector::callback, &framesA), TSR_OK);
@@ -331,7 +350,8 @@ private slots:
         QCOMPARE(framesB.kept()[1].size, 64u * 16u);
     }
 
-    void concurrentCallsOnOneCameraStaySound() {
+    void concurrentCallsOnOneCameraStaySound()
+    {
         // Start/stop from one thread while others read features, push frames
         // and fire triggers: every call answers a status, nothing hangs.
         FrameCollector frames(0);

@@ -1,8 +1,7 @@
 // TSSDK_BACKEND and TSSDK_SIM_SCENE, read by a fresh process at first use.
-#include <QtTest>
-
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtTest>
 
 class SimEnvironmentTest : public QObject {
     Q_OBJECT
@@ -12,7 +11,8 @@ class SimEnvironmentTest : public QObject {
         QString err;
     };
 
-    Run probe(const QString& backend, const QString& scene) {
+    Run probe(const QString& backend, const QString& scene)
+    {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TSSDK_BACKEND", backend);
@@ -26,7 +26,8 @@ class SimEnvironmentTest : public QObject {
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    QString writeScene(const QByteArray& json) {
+    QString writeScene(const QByteArray& json)
+    {
         const QString path = dir.filePath(QString("scene%1.json").arg(++scenes));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
@@ -39,7 +40,8 @@ class SimEnvironmentTest : public QObject {
     int scenes = 0;
 
 private slots:
-    void emptyVariablesMeanTheBuiltinSimulator() {
+    void emptyVariablesMeanTheBuiltinSimulator()
+    {
         const Run run = probe("", "");
         QCOMPARE(run.out, QString("status 0 count 3\nTSR-GC1280M-A0001\nTSR-GC640M-A0002\n"
                                   "OTH-CAM100-9001\nstatus 0 count 3\nTSR-GC1280M-A0001\n"
@@ -47,7 +49,8 @@ private slots:
         QCOMPARE(run.err, QString());
     }
 
-    void sceneFileServesItsDevices() {
+    void sceneFileServesItsDevices()
+    {
         const QString path = writeScene(R"({"cameras": [{"key": "TSR-FILE-0001"}]})");
         const Run run = probe("sim", path);
         QCOMPARE(run.out, QString("status 0 count 1\nTSR-FILE-0001\nstatus 0 count 1\n"
@@ -55,15 +58,18 @@ private slots:
         QCOMPARE(run.err, QString());
     }
 
-    void badSceneFilesListNoDeviceAndSayWhy_data() {
+    void badSceneFilesListNoDeviceAndSayWhy_data()
+    {
         QTest::addColumn<QByteArray>("json");  // null: the file does not exist
         QTest::addColumn<QString>("problem");
         QTest::newRow("malformed") << QByteArray(R"({"cameras": [{"key": 5}]})")
                                    << "cameras[0].key: expected a string, found a number";
-        QTest::newRow("not json") << QByteArray("cameras") << "line 1, column 1: unexpected character 'c'";
+        QTest::newRow("not json") << QByteArray("cameras")
+                                  << "line 1, column 1: unexpected character 'c'";
         QTest::newRow("missing file") << QByteArray() << "No such file or directory";
     }
-    void badSceneFilesListNoDeviceAndSayWhy() {
+    void badSceneFilesListNoDeviceAndSayWhy()
+    {
         QFETCH(QByteArray, json);
         QFETCH(QString, problem);
         const QString path = json.isNull() ? dir.filePath("absent.json") : writeScene(json);
@@ -74,7 +80,8 @@ private slots:
                               .arg(verb, path, problem));
     }
 
-    void unknownBackendRefusesEveryCallAndSaysSoOnce() {
+    void unknownBackendRefusesEveryCallAndSaysSoOnce()
+    {
         const Run run = probe("frobcam", "");
         QCOMPARE(run.out, QString("status -104 count 0\nstatus -104 count 0\ncreate -104\n"));
         QCOMPARE(run.err, QString("libTSSDK: unknown backend \"frobcam\" in TSSDK_BACKEND (known: "

@@ -1,6 +1,5 @@
 // The simulated camera's features: types, bounds, refusals, and user sets.
 #include <QtTest>
-
 #include <cmath>
 
 #include "simtest.h"
@@ -13,7 +12,8 @@ class SimFeaturesTest : public QObject {
 private slots:
     void init() { QVERIFY(loadScene(nullptr)); }
 
-    void numericFeaturesHaveTheirDefaultsAndBounds_data() {
+    void numericFeaturesHaveTheirDefaultsAndBounds_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("min");
@@ -28,7 +28,8 @@ private slots:
         QTest::newRow("Height") << "Height" << 1024.0 << 16.0 << 1024.0;
         QTest::newRow("GevHeartbeatTimeout") << "GevHeartbeatTimeout" << 3000.0 << 500.0 << 60000.0;
     }
-    void numericFeaturesHaveTheirDefaultsAndBounds() {
+    void numericFeaturesHaveTheirDefaultsAndBounds()
+    {
         QFETCH(QString, name);
         QFETCH(double, value);
         QFETCH(double, min);
@@ -44,7 +45,8 @@ private slots:
         QCOMPARE(read[2], max);
     }
 
-    void intGettersReadIntFeaturesOnly() {
+    void intGettersReadIntFeaturesOnly()
+    {
         Handle h(kCamera1);
         int64_t bounds[2] = {42, 42};
         QCOMPARE(TSR_GetIntFeatureMin(h, "Sharpness", &bounds[0]), TSR_OK);
@@ -61,45 +63,110 @@ private slots:
         QCOMPARE(presetDouble, 4.5);
     }
 
-    void writesAreCheckedLikeACamera_data() {
+    void writesAreCheckedLikeACamera_data()
+    {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("after");  // the feature's value afterwards
-        QTest::newRow("float in range") << "double" << "ExposureTime" << "5000" << TSR_OK << "5000";
-        QTest::newRow("float at min") << "double" << "ExposureTime" << "20" << TSR_OK << "20";
-        QTest::newRow("float below min") << "double" << "ExposureTime" << "19.5" << TSR_E_OUT_OF_RANGE << "10000";
-        QTest::newRow("float above max") << "double" << "GainRaw" << "32.01" << TSR_E_OUT_OF_RANGE << "0";
-        QTest::newRow("float not a number") << "double" << "Gamma" << "nan" << TSR_E_OUT_OF_RANGE << "1";
-        QTest::newRow("rate above the camera's") << "double" << "AcquisitionFrameRate" << "61" << TSR_E_OUT_OF_RANGE << "60";
-        QTest::newRow("double to an int") << "double" << "Sharpness" << "3" << TSR_E_INVALID_PARAMETER << "0";
-        QTest::newRow("int in range") << "int" << "Sharpness" << "255" << TSR_OK << "255";
-        QTest::newRow("int above max") << "int" << "Sharpness" << "256" << TSR_E_OUT_OF_RANGE << "0";
-        QTest::newRow("int below min") << "int" << "GevHeartbeatTimeout" << "499" << TSR_E_OUT_OF_RANGE << "3000";
-        QTest::newRow("width smaller") << "int" << "Width" << "640" << TSR_OK << "640";
-        QTest::newRow("width beyond the sensor") << "int" << "Width" << "1281" << TSR_E_OUT_OF_RANGE << "1280";
-        QTest::newRow("int to a float") << "int" << "GainRaw" << "3" << TSR_E_INVALID_PARAMETER << "0";
-        QTest::newRow("bool") << "bool" << "ReverseY" << "true" << TSR_OK << "true";
-        QTest::newRow("bool to an enum") << "bool" << "TriggerMode" << "true" << TSR_E_INVALID_PARAMETER << "Off";
-        QTest::newRow("symbol") << "symbol" << "TriggerSource" << "Software" << TSR_OK << "Software";
-        QTest::newRow("unknown symbol") << "symbol" << "TriggerSource" << "Line2" << TSR_E_OUT_OF_RANGE << "Line1";
-        QTest::newRow("symbol case differs") << "symbol" << "TriggerMode" << "on" << TSR_E_OUT_OF_RANGE << "Off";
-        QTest::newRow("symbol to a string") << "symbol" << "GevPersistentIPAddress" << "On" << TSR_E_INVALID_PARAMETER << "0.0.0.0";
-        QTest::newRow("enum value") << "enumvalue" << "SharpnessEnabled" << "1" << TSR_OK << "On";
-        QTest::newRow("enum value unknown") << "enumvalue" << "SharpnessEnabled" << "2" << TSR_E_OUT_OF_RANGE << "Off";
-        QTest::newRow("enum value source") << "enumvalue" << "TriggerSource" << "7" << TSR_OK << "Software";
-        QTest::newRow("pixel format") << "enumvalue" << "PixelFormat" << "17301505" << TSR_OK << "Mono8";
-        QTest::newRow("enum value to an int") << "enumvalue" << "Width" << "1" << TSR_E_INVALID_PARAMETER << "1280";
-        QTest::newRow("address") << "string" << "GevPersistentIPAddress" << "192.168.10.5" << TSR_OK << "192.168.10.5";
-        QTest::newRow("address with a fifth part") << "string" << "GevPersistentSubnetMask" << "255.255.255.0.0" << TSR_E_INVALID_PARAMETER << "0.0.0.0";
-        QTest::newRow("address with a name") << "string" << "GevPersistentDefaultGateway" << "router" << TSR_E_INVALID_PARAMETER << "0.0.0.0";
-        QTest::newRow("unknown feature") << "double" << "Brightness" << "1" << TSR_E_NOT_SUPPORTED << "<status -104>";
-        QTest::newRow("command") << "command" << "TriggerSoftware" << "" << TSR_OK << "<status -103>";
-        QTest::newRow("command on a value") << "command" << "GainRaw" << "" << TSR_E_INVALID_PARAMETER << "0";
-        QTest::newRow("unknown command") << "command" << "Reboot" << "" << TSR_E_NOT_SUPPORTED << "<status -104>";
+        QTest::newRow("float in range") << "double"
+                                        << "ExposureTime"
+                                        << "5000" << TSR_OK << "5000";
+        QTest::newRow("float at min") << "double"
+                                      << "ExposureTime"
+                                      << "20" << TSR_OK << "20";
+        QTest::newRow("float below min") << "double"
+                                         << "ExposureTime"
+                                         << "19.5" << TSR_E_OUT_OF_RANGE << "10000";
+        QTest::newRow("float above max") << "double"
+                                         << "GainRaw"
+                                         << "32.01" << TSR_E_OUT_OF_RANGE << "0";
+        QTest::newRow("float not a number") << "double"
+                                            << "Gamma"
+                                            << "nan" << TSR_E_OUT_OF_RANGE << "1";
+        QTest::newRow("rate above the camera's") << "double"
+                                                 << "AcquisitionFrameRate"
+                                                 << "61" << TSR_E_OUT_OF_RANGE << "60";
+        QTest::newRow("double to an int") << "double"
+                                          << "Sharpness"
+                                          << "3" << TSR_E_INVALID_PARAMETER << "0";
+        QTest::newRow("int in range") << "int"
+                                      << "Sharpness"
+                                      << "255" << TSR_OK << "255";
+        QTest::newRow("int above max") << "int"
+                                       << "Sharpness"
+                                       << "256" << TSR_E_OUT_OF_RANGE << "0";
+        QTest::newRow("int below min") << "int"
+                                       << "GevHeartbeatTimeout"
+                                       << "499" << TSR_E_OUT_OF_RANGE << "3000";
+        QTest::newRow("width smaller") << "int"
+                                       << "Width"
+                                       << "640" << TSR_OK << "640";
+        QTest::newRow("width beyond the sensor") << "int"
+                                                 << "Width"
+                                                 << "1281" << TSR_E_OUT_OF_RANGE << "1280";
+        QTest::newRow("int to a float") << "int"
+                                        << "GainRaw"
+                                        << "3" << TSR_E_INVALID_PARAMETER << "0";
+        QTest::newRow("bool") << "bool"
+                              << "ReverseY"
+                              << "true" << TSR_OK << "true";
+        QTest::newRow("bool to an enum") << "bool"
+                                         << "TriggerMode"
+                                         << "true" << TSR_E_INVALID_PARAMETER << "Off";
+        QTest::newRow("symbol") << "symbol"
+                                << "TriggerSource"
+                                << "Software" << TSR_OK << "Software";
+        QTest::newRow("unknown symbol") << "symbol"
+                                        << "TriggerSource"
+                                        << "Line2" << TSR_E_OUT_OF_RANGE << "Line1";
+        QTest::newRow("symbol case differs") << "symbol"
+                                             << "TriggerMode"
+                                             << "on" << TSR_E_OUT_OF_RANGE << "Off";
+        QTest::newRow("symbol to a string") << "symbol"
+                                            << "GevPersistentIPAddress"
+                                            << "On" << TSR_E_INVALID_PARAMETER << "0.0.0.0";
+        QTest::newRow("enum value") << "enumvalue"
+                                    << "SharpnessEnabled"
+                                    << "1" << TSR_OK << "On";
+        QTest::newRow("enum value unknown") << "enumvalue"
+                                            << "SharpnessEnabled"
+                                            << "2" << TSR_E_OUT_OF_RANGE << "Off";
+        QTest::newRow("enum value source") << "enumvalue"
+                                           << "TriggerSource"
+                                           << "7" << TSR_OK << "Software";
+        QTest::newRow("pixel format") << "enumvalue"
+                                      << "PixelFormat"
+                                      << "17301505" << TSR_OK << "Mono8";
+        QTest::newRow("enum value to an int") << "enumvalue"
+                                              << "Width"
+                                              << "1" << TSR_E_INVALID_PARAMETER << "1280";
+        QTest::newRow("address") << "string"
+                                 << "GevPersistentIPAddress"
+                                 << "192.168.10.5" << TSR_OK << "192.168.10.5";
+        QTest::newRow("address with a fifth part")
+            << "string"
+            << "GevPersistentSubnetMask"
+            << "255.255.255.0.0" << TSR_E_INVALID_PARAMETER << "0.0.0.0";
+        QTest::newRow("address with a name") << "string"
+                                             << "GevPersistentDefaultGateway"
+                                             << "router" << TSR_E_INVALID_PARAMETER << "0.0.0.0";
+        QTest::newRow("unknown feature") << "double"
+                                         << "Brightness"
+                                         << "1" << TSR_E_NOT_SUPPORTED << "<status -104>";
+        QTest::newRow("command") << "command"
+                                 << "TriggerSoftware"
+                                 << "" << TSR_OK << "<status -103>";
+        QTest::newRow("command on a value") << "command"
+                                            << "GainRaw"
+                                            << "" << TSR_E_INVALID_PARAMETER << "0";
+        QTest::newRow("unknown command") << "command"
+                                         << "Reboot"
+                                         << "" << TSR_E_NOT_SUPPORTED << "<status -104>";
     }
-    void writesAreCheckedLikeACamera() {
+    void writesAreCheckedLikeACamera()
+    {
         QFETCH(QString, kind);
         QFETCH(QString, name);
         QFETCH(QString, value);
@@ -109,7 +176,9 @@ private slots:
         const QByteArray v = value.toUtf8();
         Handle h(kCamera1);
         int written = TSR_E_ERROR;
-        if (kind == "double") written = TSR_SetDoubleFeatureValue(h, n, value == "nan" ? std::nan("") : value.toDouble());
+        if (kind == "double")
+            written =
+                TSR_SetDoubleFeatureValue(h, n, value == "nan" ? std::nan("") : value.toDouble());
         if (kind == "int") written = TSR_SetIntFeatureValue(h, n, value.toLongLong());
         if (kind == "bool") written = TSR_SetBoolFeatureValue(h, n, value == "true");
         if (kind == "symbol") written = TSR_SetEnumFeatureSymbol(h, n, v);
@@ -120,7 +189,8 @@ private slots:
         QCOMPARE(feature(kCamera1, n), after);
     }
 
-    void readsPerTypeRoundTrip() {
+    void readsPerTypeRoundTrip()
+    {
         Handle h(kCamera1);
         QCOMPARE(TSR_SetEnumFeatureSymbol(h, "TriggerSource", "Software"), TSR_OK);
         char symbol[16] = {};
@@ -134,23 +204,27 @@ private slots:
         QCOMPARE(flag, false);
         char address[32] = {};
         QCOMPARE(TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "10.0.0.9"), TSR_OK);
-        QCOMPARE(TSR_GetStringFeatureValue(h, "GevPersistentIPAddress", address, sizeof address), TSR_OK);
+        QCOMPARE(TSR_GetStringFeatureValue(h, "GevPersistentIPAddress", address, sizeof address),
+                 TSR_OK);
         QCOMPARE(QString(address), QString("10.0.0.9"));
     }
 
-    void shortBuffersAreRefusedUntouched() {
+    void shortBuffersAreRefusedUntouched()
+    {
         Handle h(kCamera1);
         char small[8];
         memset(small, 'x', sizeof small);
         QCOMPARE(TSR_GetEnumFeatureSymbol(h, "TriggerSource", small, 5), TSR_E_INVALID_PARAMETER);
-        QCOMPARE(TSR_GetStringFeatureValue(h, "GevPersistentIPAddress", small, 7), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(TSR_GetStringFeatureValue(h, "GevPersistentIPAddress", small, 7),
+                 TSR_E_INVALID_PARAMETER);
         QCOMPARE(TSR_Sim_GetFeature(kCamera1, "ExposureTime", small, 5), TSR_E_INVALID_PARAMETER);
         QCOMPARE(QByteArray(small, sizeof small), QByteArray(8, 'x'));
         QCOMPARE(TSR_GetEnumFeatureSymbol(h, "TriggerSource", small, 6), TSR_OK);
         QCOMPARE(QString(small), QString("Line1"));
     }
 
-    void userSetLoadRestoresTheSceneFactoryValues() {
+    void userSetLoadRestoresTheSceneFactoryValues()
+    {
         QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-SET-0001",
             "features": {"GainRaw": {"min": 1, "max": 16, "value": 4}}}]})"));
         Handle h("TSR-SET-0001");
@@ -163,8 +237,13 @@ private slots:
         QCOMPARE(TSR_SetBoolFeatureValue(h, "GevCurrentIPConfigurationPersistentIP", true), TSR_OK);
         QCOMPARE(TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "192.168.10.40"), TSR_OK);
         QCOMPARE(TSR_ExecuteCommandFeature(h, "UserSetLoad"), TSR_OK);
-        const QStringList names{"GainRaw", "ExposureTime", "ReverseX", "Width", "UserSetSelector",
-                                "UserSetDefault", "GevCurrentIPConfigurationPersistentIP",
+        const QStringList names{"GainRaw",
+                                "ExposureTime",
+                                "ReverseX",
+                                "Width",
+                                "UserSetSelector",
+                                "UserSetDefault",
+                                "GevCurrentIPConfigurationPersistentIP",
                                 "GevPersistentIPAddress"};
         QStringList values;
         for (const QString& name : names) {
@@ -176,12 +255,15 @@ private slots:
                  QString("4 10000 false 640 UserSet1 UserSet1 true 192.168.10.40"));
     }
 
-    void simGetFeatureReportsItsFailures() {
+    void simGetFeatureReportsItsFailures()
+    {
         char text[32];
         QCOMPARE(TSR_Sim_GetFeature("TSR-NOPE", "Width", text, sizeof text), TSR_E_NOT_FOUND);
-        QCOMPARE(QString(TSR_Sim_LastError()), QString("no simulated camera has the key \"TSR-NOPE\""));
+        QCOMPARE(QString(TSR_Sim_LastError()),
+                 QString("no simulated camera has the key \"TSR-NOPE\""));
         QCOMPARE(TSR_Sim_GetFeature(kCamera1, "Nope", text, sizeof text), TSR_E_NOT_SUPPORTED);
-        QCOMPARE(TSR_Sim_GetFeature(kCamera1, "UserSetLoad", text, sizeof text), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(TSR_Sim_GetFeature(kCamera1, "UserSetLoad", text, sizeof text),
+                 TSR_E_INVALID_PARAMETER);
         QCOMPARE(TSR_Sim_GetFeature(kCamera1, nullptr, text, sizeof text), TSR_E_INVALID_PARAMETER);
         QCOMPARE(TSR_Sim_GetFeature(kCamera1, "Gamma", text, sizeof text), TSR_OK);
         QCOMPARE(QString(text), QString("1"));

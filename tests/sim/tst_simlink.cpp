@@ -1,7 +1,6 @@
 // Link events: unplugging and plugging a simulated camera, the event
 // thread's deliveries, stale handles, scheduled scene events.
 #include <QtTest>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -30,7 +29,8 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 // came on.
 class LinkRecorder {
 public:
-    static void callback(const _TSR_SConnectArg* arg, void* user) {
+    static void callback(const _TSR_SConnectArg* arg, void* user)
+    {
         auto* self = static_cast<LinkRecorder*>(user);
         {
             std::lock_guard<std::mutex> lock(self->mutex_);
@@ -45,16 +45,19 @@ public:
 
     std::function<void(int)> onEvent;
 
-    bool waitFor(size_t count, int timeoutMs = 10000) {
+    bool waitFor(size_t count, int timeoutMs = 10000)
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                  [&] { return events_.size() >= count; });
     }
-    std::vector<int> events() const {
+    std::vector<int> events() const
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
     }
-    std::vector<std::thread::id> threads() const {
+    std::vector<std::thread::id> threads() const
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         return threads_;
     }
@@ -66,7 +69,8 @@ private:
     std::vector<std::thread::id> threads_;
 };
 
-bool listed(const char* key) {
+bool listed(const char* key)
+{
     _TSR_DeviceList list{};
     TSR_EnumDevices(&list, TSR_INTERFACE_ALL);
     for (uint32_t i = 0; i < list.count; ++i) {
@@ -85,7 +89,8 @@ class SimLinkTest : public QObject {
 private slots:
     void init() { QVERIFY(loadScene(kScene)); }
 
-    void unplugTellsSubscribersAndStopsFrames() {
+    void unplugTellsSubscribersAndStopsFrames()
+    {
         LinkRecorder link;
         FrameCollector frames;
         Handle h(kCam);
@@ -104,7 +109,8 @@ private slots:
         QCOMPARE(frames.count(), delivered);
     }
 
-    void staleHandlesRefuseButTearDown_data() {
+    void staleHandlesRefuseButTearDown_data()
+    {
         QTest::addColumn<QString>("call");
         QTest::addColumn<int>("status");
         QTest::newRow("feature read") << "read" << TSR_E_NOT_CONNECTED;
@@ -119,7 +125,8 @@ private slots:
         QTest::newRow("close") << "close" << TSR_OK;
         QTest::newRow("destroy") << "destroy" << TSR_OK;
     }
-    void staleHandlesRefuseButTearDown() {
+    void staleHandlesRefuseButTearDown()
+    {
         QFETCH(QString, call);
         QFETCH(int, status);
         Handle h(kCam);
@@ -138,7 +145,8 @@ private slots:
         if (call == "start") got = TSR_StartGrabbing(h);
         if (call == "subscribe") got = TSR_SubscribeConnectArg(h, LinkRecorder::callback, nullptr);
         if (call == "statistics") got = TSR_GetStreamStatistics(h, &stats);
-        if (call == "forceip") got = TSR_GIGE_ForceIpAddress(h, "192.168.10.9", "255.255.255.0", "0.0.0.0");
+        if (call == "forceip")
+            got = TSR_GIGE_ForceIpAddress(h, "192.168.10.9", "255.255.255.0", "0.0.0.0");
         if (call == "stop") got = TSR_StopGrabbing(h);
         if (call == "close") got = TSR_Close(h);
         if (call == "destroy") {
@@ -148,19 +156,22 @@ private slots:
         QCOMPARE(got, status);
     }
 
-    void unpluggedDevicesCannotBeReached() {
+    void unpluggedDevicesCannotBeReached()
+    {
         QCOMPARE(TSR_Sim_Unplug(kCam), TSR_OK);
         TSR_HANDLE h = nullptr;
         QCOMPARE(TSR_CreateHandle(&h, TSR_CREATE_BY_KEY, kCam), TSR_E_NOT_FOUND);
         QCOMPARE(TSR_Sim_Unplug(kCam), TSR_E_WRONG_STATE);
         QCOMPARE(TSR_Sim_Unplug("TSR-NOPE"), TSR_E_NOT_FOUND);
-        QCOMPARE(QString(TSR_Sim_LastError()), QString("no simulated camera has the key \"TSR-NOPE\""));
+        QCOMPARE(QString(TSR_Sim_LastError()),
+                 QString("no simulated camera has the key \"TSR-NOPE\""));
         QCOMPARE(TSR_Sim_Plug(kCam), TSR_OK);
         QCOMPARE(TSR_Sim_Plug(kCam), TSR_E_WRONG_STATE);
         QCOMPARE(TSR_Sim_Plug(nullptr), TSR_E_INVALID_PARAMETER);
     }
 
-    void plugIsAPowerCycle() {
+    void plugIsAPowerCycle()
+    {
         LinkRecorder link;
         Handle h(kCam);
         QCOMPARE(TSR_SubscribeConnectArg(h, LinkRecorder::callback, &link), TSR_OK);
@@ -182,7 +193,8 @@ private slots:
         QCOMPARE(width, int64_t(64));
     }
 
-    void streamingResumesOnANewHandle() {
+    void streamingResumesOnANewHandle()
+    {
         Handle old(kCam);
         QCOMPARE(TSR_StartGrabbing(old), TSR_OK);
         QCOMPARE(TSR_Sim_Unplug(kCam), TSR_OK);
@@ -199,7 +211,8 @@ private slots:
         QCOMPARE(TSR_StopGrabbing(old), TSR_OK);
     }
 
-    void onlyTheUnpluggedDevicesHandlesAreTold() {
+    void onlyTheUnpluggedDevicesHandlesAreTold()
+    {
         LinkRecorder mineLink, peerLink;
         Handle mine(kCam), peer(kPeer);
         QCOMPARE(TSR_SubscribeConnectArg(mine, LinkRecorder::callback, &mineLink), TSR_OK);
@@ -212,12 +225,14 @@ private slots:
         QCOMPARE(peerLink.events().size(), size_t(0));
     }
 
-    void closingWaitsForARunningLinkCallback_data() {
+    void closingWaitsForARunningLinkCallback_data()
+    {
         QTest::addColumn<QString>("teardown");
         QTest::newRow("close") << "close";
         QTest::newRow("destroy") << "destroy";
     }
-    void closingWaitsForARunningLinkCallback() {
+    void closingWaitsForARunningLinkCallback()
+    {
         QFETCH(QString, teardown);
         LinkRecorder link;
         std::atomic<bool> finished{false};
@@ -239,7 +254,8 @@ private slots:
         }
     }
 
-    void linkCallbacksMayCloseTheirOwnHandle() {
+    void linkCallbacksMayCloseTheirOwnHandle()
+    {
         TSR_HANDLE h = nullptr;
         QCOMPARE(TSR_CreateHandle(&h, TSR_CREATE_BY_KEY, kCam), TSR_OK);
         QCOMPARE(TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE), TSR_OK);
@@ -261,7 +277,8 @@ private slots:
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
     }
 
-    void sceneEventsRunOnSchedule() {
+    void sceneEventsRunOnSchedule()
+    {
         QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-LINK-0001"}],
             "events": [{"after": 0.6, "plug": "TSR-LINK-0001"},
                        {"after": 0.2, "unplug": "TSR-LINK-0001"}]})"));
@@ -273,7 +290,8 @@ private slots:
         QVERIFY(listed(kCam));
     }
 
-    void replacingTheSceneTellsSubscribers() {
+    void replacingTheSceneTellsSubscribers()
+    {
         LinkRecorder link;
         Handle h(kCam);
         QCOMPARE(TSR_SubscribeConnectArg(h, LinkRecorder::callback, &link), TSR_OK);
@@ -282,7 +300,8 @@ private slots:
         QCOMPARE(link.events(), std::vector<int>{TSR_EVENT_OFFLINE});
     }
 
-    void linkChangesRacingTeardownStaySound() {
+    void linkChangesRacingTeardownStaySound()
+    {
         // One thread unplugs and plugs while another opens, streams and tears
         // down: every call answers one of the statuses the states allow.
         const int before = TSR_Sim_OpenHandleCount();
@@ -328,7 +347,8 @@ private slots:
         QCOMPARE(TSR_Sim_OpenHandleCount(), before);
     }
 
-    void manyCyclesLeakNoHandle() {
+    void manyCyclesLeakNoHandle()
+    {
         const int before = TSR_Sim_OpenHandleCount();
         for (int cycle = 0; cycle < 50; ++cycle) {
             TSR_HANDLE h = nullptr;

@@ -8,7 +8,8 @@ using namespace simtest;
 
 namespace {
 
-_TSR_DeviceInfo deviceInfo(const char* key) {
+_TSR_DeviceInfo deviceInfo(const char* key)
+{
     _TSR_DeviceInfo info{};
     _TSR_DeviceList list{};
     if (TSR_EnumDevices(&list, TSR_INTERFACE_ALL) == TSR_OK) {
@@ -21,17 +22,28 @@ _TSR_DeviceInfo deviceInfo(const char* key) {
     return info;
 }
 
-uint32_t deviceCount() {
+uint32_t deviceCount()
+{
     _TSR_DeviceList list{};
     TSR_EnumDevices(&list, TSR_INTERFACE_ALL);
     return list.count;
 }
 
 // The fields of a record as one comparable text.
-QString describe(const _TSR_DeviceInfo& d) {
-    return QStringList{QString::number(d.cameraType), d.key, d.manufacturerInfo, d.vendorName,
-                       d.modelName, d.serialNumber, d.gige.ip, d.gige.subnetMask, d.gige.gateway,
-                       d.gige.ipConfigValidity, d.gige.interfaceIp, d.gige.interfaceSubnetMask,
+QString describe(const _TSR_DeviceInfo& d)
+{
+    return QStringList{QString::number(d.cameraType),
+                       d.key,
+                       d.manufacturerInfo,
+                       d.vendorName,
+                       d.modelName,
+                       d.serialNumber,
+                       d.gige.ip,
+                       d.gige.subnetMask,
+                       d.gige.gateway,
+                       d.gige.ipConfigValidity,
+                       d.gige.interfaceIp,
+                       d.gige.interfaceSubnetMask,
                        d.gige.interfaceGateway}
         .join('|');
 }
@@ -44,7 +56,8 @@ class SimSceneTest : public QObject {
 private slots:
     void init() { QVERIFY(loadScene(nullptr)); }
 
-    void builtinSceneDescribesItsDevices_data() {
+    void builtinSceneDescribesItsDevices_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("size");
@@ -64,28 +77,32 @@ private slots:
                "0.0.0.0|Valid|192.168.10.1|255.255.255.0|0.0.0.0"
             << "640x480@30";
     }
-    void builtinSceneDescribesItsDevices() {
+    void builtinSceneDescribesItsDevices()
+    {
         QFETCH(QString, key);
         QFETCH(QString, record);
         QFETCH(QString, size);
         const QByteArray k = key.toUtf8();
         const _TSR_DeviceInfo info = deviceInfo(k.constData());
         QCOMPARE(describe(info), record);
-        QVERIFY(QString(info.gige.mac).contains(QRegularExpression("^([0-9a-f]{2}:){5}[0-9a-f]{2}$")));
+        QVERIFY(
+            QString(info.gige.mac).contains(QRegularExpression("^([0-9a-f]{2}:){5}[0-9a-f]{2}$")));
         QVERIFY(qstrlen(info.deviceVersion) > 0);
         QCOMPARE(feature(k, "Width") + "x" + feature(k, "Height") + "@" +
                      feature(k, "AcquisitionFrameRate"),
                  size);
     }
 
-    void handleInfoMatchesEnumeration() {
+    void handleInfoMatchesEnumeration()
+    {
         Handle h(kCamera2, false);
         _TSR_DeviceInfo info{};
         QCOMPARE(TSR_GetDeviceInfo(h, &info), TSR_OK);
         QCOMPARE(describe(info), describe(deviceInfo(kCamera2)));
     }
 
-    void minimalCameraGetsDefaults() {
+    void minimalCameraGetsDefaults()
+    {
         QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-MIN-0001"}, {"key": "TSR-MIN-0002",
             "interface": {"ip": "10.1.2.1", "subnetMask": "255.255.255.0"}}]})"));
         QCOMPARE(describe(deviceInfo("TSR-MIN-0001")),
@@ -94,24 +111,29 @@ private slots:
         QCOMPARE(describe(deviceInfo("TSR-MIN-0002")),
                  QString("0|TSR-MIN-0002|Tarsier Technology|Tarsier|SIM640M|SIM0002|10.1.2.101|"
                          "255.255.255.0|0.0.0.0|Valid|10.1.2.1|255.255.255.0|0.0.0.0"));
-        QCOMPARE(feature("TSR-MIN-0001", "Width") + "x" + feature("TSR-MIN-0001", "Height") +
-                     "@" + feature("TSR-MIN-0001", "AcquisitionFrameRate"),
+        QCOMPARE(feature("TSR-MIN-0001", "Width") + "x" + feature("TSR-MIN-0001", "Height") + "@" +
+                     feature("TSR-MIN-0001", "AcquisitionFrameRate"),
                  QString("640x480@60"));
     }
 
-    void validityFollowsTheSubnetRuleUnlessGiven_data() {
+    void validityFollowsTheSubnetRuleUnlessGiven_data()
+    {
         QTest::addColumn<QString>("camera");
         QTest::addColumn<QString>("validity");
-        QTest::newRow("inside") << R"("ip": "192.168.10.200")" << "Valid";
-        QTest::newRow("other subnet") << R"("ip": "192.168.11.200")" << "Invalid On This Interface";
+        QTest::newRow("inside") << R"("ip": "192.168.10.200")"
+                                << "Valid";
+        QTest::newRow("other subnet") << R"("ip": "192.168.11.200")"
+                                      << "Invalid On This Interface";
         QTest::newRow("wide interface mask")
             << R"("ip": "192.168.99.5", "interface": {"ip": "192.168.10.1", "subnetMask": "255.255.0.0"})"
             << "Valid";
         QTest::newRow("given text") << R"("ip": "192.168.11.200", "ipConfigValidity": "Vali")"
                                     << "Vali";
-        QTest::newRow("given empty") << R"("ipConfigValidity": "")" << "";
+        QTest::newRow("given empty") << R"("ipConfigValidity": "")"
+                                     << "";
     }
-    void validityFollowsTheSubnetRuleUnlessGiven() {
+    void validityFollowsTheSubnetRuleUnlessGiven()
+    {
         QFETCH(QString, camera);
         QFETCH(QString, validity);
         const QByteArray scene =
@@ -120,39 +142,55 @@ private slots:
         QCOMPARE(QString(deviceInfo("TSR-VAL-0001").gige.ipConfigValidity), validity);
     }
 
-    void escapedTextsAreDecoded() {
+    void escapedTextsAreDecoded()
+    {
         // Written escaped: \u00c9 twice, a surrogate pair, \\, \" and \/.
-        QVERIFY(loadScene("{\"cameras\": [{\"key\": \"TSR-\\u00c9T\\u00c9-\\ud83d\\udcf7\", "
-                          "\"modelName\": \"Back\\\\Slash\\\"Quote\\/\"}]}"));
+        QVERIFY(
+            loadScene("{\"cameras\": [{\"key\": \"TSR-\\u00c9T\\u00c9-\\ud83d\\udcf7\", "
+                      "\"modelName\": \"Back\\\\Slash\\\"Quote\\/\"}]}"));
         const QByteArray key = QString::fromUtf8("TSR-\u00c9T\u00c9-\U0001F4F7").toUtf8();
         const _TSR_DeviceInfo info = deviceInfo(key.constData());
         QCOMPARE(QByteArray(info.key), key);
         QCOMPARE(QString(info.modelName), QString("Back\\Slash\"Quote/"));
     }
 
-    void cameraTypeIsReported() {
+    void cameraTypeIsReported()
+    {
         QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-UND-0001", "cameraType": 255}]})"));
         QCOMPARE(deviceInfo("TSR-UND-0001").cameraType, TSR_CAMERA_TYPE_UNDEFINED);
     }
 
-    void malformedScenesAreRefusedPrecisely_data() {
+    void malformedScenesAreRefusedPrecisely_data()
+    {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("message");
         const QString longName(64, 'n');
-        QTest::newRow("not json") << "{\"cameras\": [" << "line 1, column 14: unexpected end of text";
-        QTest::newRow("syntax position") << "{\n  \"cameras\": [}\n}" << "line 2, column 15: unexpected character '}'";
-        QTest::newRow("trailing text") << "{} x" << "line 1, column 4: unexpected text after the document";
-        QTest::newRow("duplicate member") << R"({"cameras": [], "cameras": []})" << "duplicate member \"cameras\"";
-        QTest::newRow("not an object") << "[]" << "scene: expected an object, found an array";
-        QTest::newRow("unknown top field") << R"({"camera": []})" << "scene: unknown field \"camera\"";
-        QTest::newRow("cameras not array") << R"({"cameras": {}})" << "cameras: expected an array, found an object";
-        QTest::newRow("missing key") << R"({"cameras": [{"width": 640}]})" << "cameras[0].key: missing";
-        QTest::newRow("empty key") << R"({"cameras": [{"key": ""}]})" << "cameras[0].key: empty";
-        QTest::newRow("duplicate keys") << R"({"cameras": [{"key": "A"}, {"key": "A"}]})" << "cameras[1].key: duplicate key \"A\"";
-        QTest::newRow("key too long") << QString(R"({"cameras": [{"key": "%1"}]})").arg(QString(256, 'k'))
-                                      << "cameras[0].key: text of 256 bytes is too long (at most 255)";
-        QTest::newRow("name too long") << QString(R"({"cameras": [{"key": "A", "modelName": "%1"}]})").arg(longName)
-                                       << "cameras[0].modelName: text of 64 bytes is too long (at most 63)";
+        QTest::newRow("not json") << "{\"cameras\": ["
+                                  << "line 1, column 14: unexpected end of text";
+        QTest::newRow("syntax position") << "{\n  \"cameras\": [}\n}"
+                                         << "line 2, column 15: unexpected character '}'";
+        QTest::newRow("trailing text") << "{} x"
+                                       << "line 1, column 4: unexpected text after the document";
+        QTest::newRow("duplicate member") << R"({"cameras": [], "cameras": []})"
+                                          << "duplicate member \"cameras\"";
+        QTest::newRow("not an object") << "[]"
+                                       << "scene: expected an object, found an array";
+        QTest::newRow("unknown top field") << R"({"camera": []})"
+                                           << "scene: unknown field \"camera\"";
+        QTest::newRow("cameras not array") << R"({"cameras": {}})"
+                                           << "cameras: expected an array, found an object";
+        QTest::newRow("missing key") << R"({"cameras": [{"width": 640}]})"
+                                     << "cameras[0].key: missing";
+        QTest::newRow("empty key") << R"({"cameras": [{"key": ""}]})"
+                                   << "cameras[0].key: empty";
+        QTest::newRow("duplicate keys") << R"({"cameras": [{"key": "A"}, {"key": "A"}]})"
+                                        << "cameras[1].key: duplicate key \"A\"";
+        QTest::newRow("key too long")
+            << QString(R"({"cameras": [{"key": "%1"}]})").arg(QString(256, 'k'))
+            << "cameras[0].key: text of 256 bytes is too long (at most 255)";
+        QTest::newRow("name too long")
+            << QString(R"({"cameras": [{"key": "A", "modelName": "%1"}]})").arg(longName)
+            << "cameras[0].modelName: text of 64 bytes is too long (at most 63)";
         QTest::newRow("control character") << R"({"cameras": [{"key": "A\nB"}]})"
                                            << "cameras[0].key: text holds a control character";
         QTest::newRow("wrong type") << R"({"cameras": [{"key": "A", "width": "640"}]})"
@@ -167,51 +205,74 @@ private slots:
                                               << "cameras[0]: unknown field \"witdh\"";
         QTest::newRow("bad address") << R"({"cameras": [{"key": "A", "ip": "192.168.1"}]})"
                                      << "cameras[0].ip: \"192.168.1\" is not a dotted IPv4 address";
-        QTest::newRow("octet too large") << R"({"cameras": [{"key": "A", "gateway": "10.0.0.256"}]})"
-                                         << "cameras[0].gateway: \"10.0.0.256\" is not a dotted IPv4 address";
-        QTest::newRow("bad interface address") << R"({"cameras": [{"key": "A", "interface": {"subnetMask": "255.255.255.x"}}]})"
-                                               << "cameras[0].interface.subnetMask: \"255.255.255.x\" is not a dotted IPv4 address";
-        QTest::newRow("bad mac") << R"({"cameras": [{"key": "A", "mac": "00-11-22-33-44-55"}]})"
-                                 << "cameras[0].mac: \"00-11-22-33-44-55\" is not a MAC address like 02:54:53:00:00:01";
-        QTest::newRow("unknown feature type") << R"({"cameras": [{"key": "A", "features": {"X": {"type": "double"}}}]})"
-                                              << "cameras[0].features.X.type: unknown feature type \"double\" (float, int, bool, enum, command or string)";
-        QTest::newRow("new feature without type") << R"({"cameras": [{"key": "A", "features": {"X": {"value": 1}}}]})"
-                                                  << "cameras[0].features.X: a new feature needs a \"type\"";
-        QTest::newRow("type change") << R"({"cameras": [{"key": "A", "features": {"Width": {"type": "float"}}}]})"
-                                     << "cameras[0].features.Width.type: \"float\" does not match the camera's type \"int\"";
-        QTest::newRow("min above max") << R"({"cameras": [{"key": "A", "features": {"GainRaw": {"min": 5, "max": 2}}}]})"
-                                       << "cameras[0].features.GainRaw: min 5 is greater than max 2";
-        QTest::newRow("value out of bounds") << R"({"cameras": [{"key": "A", "features": {"GainRaw": {"value": 40}}}]})"
-                                             << "cameras[0].features.GainRaw.value: 40 is outside 0..32";
-        QTest::newRow("int value out of bounds") << R"({"cameras": [{"key": "A", "features": {"Sharpness": {"value": 300}}}]})"
-                                                 << "cameras[0].features.Sharpness.value: 300 is outside 0..255";
-        QTest::newRow("unknown symbol") << R"({"cameras": [{"key": "A", "features": {"TriggerMode": {"value": "Maybe"}}}]})"
-                                        << "cameras[0].features.TriggerMode.value: \"Maybe\" is not one of the symbols";
-        QTest::newRow("symbols lose the value") << R"({"cameras": [{"key": "A", "features": {"PixelFormat": {"symbols": {"Mono16": 17825799}}}}]})"
-                                                << "cameras[0].features.PixelFormat.symbols: the value \"Mono8\" is not among them; give a \"value\"";
-        QTest::newRow("bounds on a bool") << R"({"cameras": [{"key": "A", "features": {"ReverseX": {"max": 1}}}]})"
-                                          << "cameras[0].features.ReverseX: a bool feature has no min or max";
-        QTest::newRow("value of a command") << R"({"cameras": [{"key": "A", "features": {"UserSetLoad": {"value": 1}}}]})"
-                                            << "cameras[0].features.UserSetLoad.value: a command feature has no value";
-        QTest::newRow("bad persistent address") << R"({"cameras": [{"key": "A", "features": {"GevPersistentIPAddress": {"value": "10.0.0"}}}]})"
-                                                << "cameras[0].features.GevPersistentIPAddress.value: \"10.0.0\" is not a dotted IPv4 address";
-        QTest::newRow("unknown failure function") << R"({"cameras": [{"key": "A", "failures": [{"function": "TSR_Nope", "status": -101}]}]})"
-                                                  << "cameras[0].failures[0].function: \"TSR_Nope\" is not a TSR_ function";
-        QTest::newRow("zero failure status") << R"({"cameras": [{"key": "A", "failures": [{"function": "TSR_Open", "status": 0}]}]})"
-                                             << "cameras[0].failures[0].status: a failure needs a nonzero status";
-        QTest::newRow("event for unknown key") << R"({"cameras": [{"key": "A"}], "events": [{"after": 1, "unplug": "B"}]})"
-                                               << "events[0].unplug: no camera has the key \"B\"";
-        QTest::newRow("event with both actions") << R"({"cameras": [{"key": "A"}], "events": [{"after": 1, "unplug": "A", "plug": "A"}]})"
-                                                 << "events[0]: needs exactly one of \"unplug\" and \"plug\"";
-        QTest::newRow("event in the past") << R"({"cameras": [{"key": "A"}], "events": [{"after": -1, "plug": "A"}]})"
-                                           << "events[0].after: -1 seconds lies before the scene's load";
+        QTest::newRow("octet too large")
+            << R"({"cameras": [{"key": "A", "gateway": "10.0.0.256"}]})"
+            << "cameras[0].gateway: \"10.0.0.256\" is not a dotted IPv4 address";
+        QTest::newRow("bad interface address")
+            << R"({"cameras": [{"key": "A", "interface": {"subnetMask": "255.255.255.x"}}]})"
+            << "cameras[0].interface.subnetMask: \"255.255.255.x\" is not a dotted IPv4 address";
+        QTest::newRow("bad mac")
+            << R"({"cameras": [{"key": "A", "mac": "00-11-22-33-44-55"}]})"
+            << "cameras[0].mac: \"00-11-22-33-44-55\" is not a MAC address like 02:54:53:00:00:01";
+        QTest::newRow("unknown feature type")
+            << R"({"cameras": [{"key": "A", "features": {"X": {"type": "double"}}}]})"
+            << "cameras[0].features.X.type: unknown feature type \"double\" (float, int, bool, "
+               "enum, command or string)";
+        QTest::newRow("new feature without type")
+            << R"({"cameras": [{"key": "A", "features": {"X": {"value": 1}}}]})"
+            << "cameras[0].features.X: a new feature needs a \"type\"";
+        QTest::newRow("type change")
+            << R"({"cameras": [{"key": "A", "features": {"Width": {"type": "float"}}}]})"
+            << "cameras[0].features.Width.type: \"float\" does not match the camera's type \"int\"";
+        QTest::newRow("min above max")
+            << R"({"cameras": [{"key": "A", "features": {"GainRaw": {"min": 5, "max": 2}}}]})"
+            << "cameras[0].features.GainRaw: min 5 is greater than max 2";
+        QTest::newRow("value out of bounds")
+            << R"({"cameras": [{"key": "A", "features": {"GainRaw": {"value": 40}}}]})"
+            << "cameras[0].features.GainRaw.value: 40 is outside 0..32";
+        QTest::newRow("int value out of bounds")
+            << R"({"cameras": [{"key": "A", "features": {"Sharpness": {"value": 300}}}]})"
+            << "cameras[0].features.Sharpness.value: 300 is outside 0..255";
+        QTest::newRow("unknown symbol")
+            << R"({"cameras": [{"key": "A", "features": {"TriggerMode": {"value": "Maybe"}}}]})"
+            << "cameras[0].features.TriggerMode.value: \"Maybe\" is not one of the symbols";
+        QTest::newRow("symbols lose the value")
+            << R"({"cameras": [{"key": "A", "features": {"PixelFormat": {"symbols": {"Mono16": 17825799}}}}]})"
+            << "cameras[0].features.PixelFormat.symbols: the value \"Mono8\" is not among them; "
+               "give a \"value\"";
+        QTest::newRow("bounds on a bool")
+            << R"({"cameras": [{"key": "A", "features": {"ReverseX": {"max": 1}}}]})"
+            << "cameras[0].features.ReverseX: a bool feature has no min or max";
+        QTest::newRow("value of a command")
+            << R"({"cameras": [{"key": "A", "features": {"UserSetLoad": {"value": 1}}}]})"
+            << "cameras[0].features.UserSetLoad.value: a command feature has no value";
+        QTest::newRow("bad persistent address")
+            << R"({"cameras": [{"key": "A", "features": {"GevPersistentIPAddress": {"value": "10.0.0"}}}]})"
+            << "cameras[0].features.GevPersistentIPAddress.value: \"10.0.0\" is not a dotted IPv4 "
+               "address";
+        QTest::newRow("unknown failure function")
+            << R"({"cameras": [{"key": "A", "failures": [{"function": "TSR_Nope", "status": -101}]}]})"
+            << "cameras[0].failures[0].function: \"TSR_Nope\" is not a TSR_ function";
+        QTest::newRow("zero failure status")
+            << R"({"cameras": [{"key": "A", "failures": [{"function": "TSR_Open", "status": 0}]}]})"
+            << "cameras[0].failures[0].status: a failure needs a nonzero status";
+        QTest::newRow("event for unknown key")
+            << R"({"cameras": [{"key": "A"}], "events": [{"after": 1, "unplug": "B"}]})"
+            << "events[0].unplug: no camera has the key \"B\"";
+        QTest::newRow("event with both actions")
+            << R"({"cameras": [{"key": "A"}], "events": [{"after": 1, "unplug": "A", "plug": "A"}]})"
+            << "events[0]: needs exactly one of \"unplug\" and \"plug\"";
+        QTest::newRow("event in the past")
+            << R"({"cameras": [{"key": "A"}], "events": [{"after": -1, "plug": "A"}]})"
+            << "events[0].after: -1 seconds lies before the scene's load";
         QTest::newRow("unpaired surrogate") << "{\"cameras\": [{\"key\": \"A\\ud800\"}]}"
                                             << "unpaired surrogate in a \\u escape";
         QTest::newRow("unknown escape") << "{\"cameras\": [{\"key\": \"A\\q\"}]}"
                                         << "unknown escape '\\q'";
         QTest::newRow("deep nesting") << QString(200, '[') << "nested too deeply";
     }
-    void malformedScenesAreRefusedPrecisely() {
+    void malformedScenesAreRefusedPrecisely()
+    {
         QFETCH(QString, json);
         QFETCH(QString, message);
         QCOMPARE(TSR_Sim_LoadScene(json.toUtf8().constData()), TSR_E_INVALID_PARAMETER);
@@ -219,23 +280,37 @@ private slots:
         QCOMPARE(deviceCount(), 0u);
     }
 
-    void featureOverridesAndAdditionsApply_data() {
+    void featureOverridesAndAdditionsApply_data()
+    {
         QTest::addColumn<QString>("features");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("override value") << R"("ExposureTime": {"value": 5000})" << "ExposureTime" << "5000";
-        QTest::newRow("narrowed bounds clamp the default")
-            << R"("GainRaw": {"min": 1, "max": 16})" << "GainRaw" << "1";
-        QTest::newRow("new float") << R"("Brightness": {"type": "float", "min": -1, "max": 1, "value": 0.5})"
-                                   << "Brightness" << "0.5";
+        QTest::newRow("override value") << R"("ExposureTime": {"value": 5000})"
+                                        << "ExposureTime"
+                                        << "5000";
+        QTest::newRow("narrowed bounds clamp the default") << R"("GainRaw": {"min": 1, "max": 16})"
+                                                           << "GainRaw"
+                                                           << "1";
+        QTest::newRow("new float")
+            << R"("Brightness": {"type": "float", "min": -1, "max": 1, "value": 0.5})"
+            << "Brightness"
+            << "0.5";
         QTest::newRow("new enum takes its first symbol")
-            << R"("LightMode": {"type": "enum", "symbols": {"Day": 3, "Night": 4}})" << "LightMode" << "Day";
+            << R"("LightMode": {"type": "enum", "symbols": {"Day": 3, "Night": 4}})"
+            << "LightMode"
+            << "Day";
         QTest::newRow("new string") << R"("DeviceUserID": {"type": "string", "value": "line 4"})"
-                                    << "DeviceUserID" << "line 4";
-        QTest::newRow("new bool") << R"("Heater": {"type": "bool", "value": true})" << "Heater" << "true";
-        QTest::newRow("size sets the bounds") << "" << "Width" << "320";
+                                    << "DeviceUserID"
+                                    << "line 4";
+        QTest::newRow("new bool") << R"("Heater": {"type": "bool", "value": true})"
+                                  << "Heater"
+                                  << "true";
+        QTest::newRow("size sets the bounds") << ""
+                                              << "Width"
+                                              << "320";
     }
-    void featureOverridesAndAdditionsApply() {
+    void featureOverridesAndAdditionsApply()
+    {
         QFETCH(QString, features);
         QFETCH(QString, name);
         QFETCH(QString, value);
@@ -247,7 +322,8 @@ private slots:
         QCOMPARE(feature("TSR-FEAT-0001", name.toUtf8().constData()), value);
     }
 
-    void replacingTheSceneMakesOldHandlesStale() {
+    void replacingTheSceneMakesOldHandlesStale()
+    {
         Handle open(kCamera1);
         Handle created(kCamera2, false);
         QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-GC1280M-A0001"}]})"));
