@@ -62,22 +62,33 @@ const HostInterface* interfaceFor(const std::vector<HostInterface>& interfaces, 
     return nullptr;
 }
 
-// A device may answer on several interfaces; the one whose subnet holds its
-// address is the one it is meant to be reached on.
+const DiscoveryAnswer* answerOn(const std::vector<DiscoveryAnswer>& answers,
+                                const HostInterface& host, const MacAddress& mac) {
+    for (const DiscoveryAnswer& answer : answers) {
+        if (answer.mac == mac && answer.interfaceAddress == host.address) {
+            return &answer;
+        }
+    }
+    return nullptr;
+}
+
+// A device may answer on several interfaces: the first, in the host's order,
+// whose subnet holds the device's address is the one it is meant to be
+// reached on; failing that, the first that heard it.
 const DiscoveryAnswer* bestAnswer(const std::vector<DiscoveryAnswer>& answers,
                                   const std::vector<HostInterface>& interfaces,
                                   const MacAddress& mac) {
     const DiscoveryAnswer* first = nullptr;
-    for (const DiscoveryAnswer& answer : answers) {
-        if (answer.mac != mac) {
+    for (const HostInterface& host : interfaces) {
+        const DiscoveryAnswer* answer = answerOn(answers, host, mac);
+        if (answer == nullptr) {
             continue;
         }
-        const HostInterface* host = interfaceWithAddress(interfaces, answer.interfaceAddress);
-        if (host != nullptr && inSubnet(answer.ip, host->address, host->mask)) {
-            return &answer;
+        if (inSubnet(answer->ip, host.address, host.mask)) {
+            return answer;
         }
         if (first == nullptr) {
-            first = &answer;
+            first = answer;
         }
     }
     return first;

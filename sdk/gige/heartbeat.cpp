@@ -15,17 +15,19 @@ constexpr guint64 kHeartbeatTimeoutRegister = 0x0938;  // milliseconds
 constexpr guint64 kControlChannelPrivilegeRegister = 0x0a00;
 constexpr guint32 kControlGranted = 0x3;  // exclusive or control access
 
+constexpr int64_t kDefaultTimeoutMs = 3000;  // the standard's default
 constexpr std::chrono::milliseconds kShortestPeriod(50);
-constexpr std::chrono::milliseconds kDefaultTimeout(3000);
-
-using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kWatchPeriod(100);
 
 }  // namespace
 
 Heartbeat::Heartbeat(ArvDevice* device, std::function<void()> onLost)
     : device_(ARV_DEVICE(g_object_ref(device))),
       onLost_(std::move(onLost)),
-      thread_([this] { run(); }) {}
+      timeoutMs_(kDefaultTimeoutMs),
+      lastAnswer_(Clock::now().time_since_epoch().count()),
+      beater_([this] { beat(); }),
+      watcher_([this] { watch(); }) {}
 
 Heartbeat::~Heartbeat() {
     {
@@ -33,7 +35,8 @@ Heartbeat::~Heartbeat() {
         stop_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    beater_.join();
+    watcher_.join();
     g_object_unref(device_);
 }
 
@@ -45,43 +48,57 @@ void Heartbeat::refresh() {
     wake_.notify_all();
 }
 
-bool Heartbeat::pause(std::chrono::milliseconds period) {
+bool Heartbeat::pause(std::chrono::milliseconds period, bool wakeOnRefresh) {
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_for(lock, period, [this] { return stop_ || refresh_; });
-    refresh_ = false;
+    wake_.wait_for(lock, period, [&] { return stop_ || (wakeOnRefresh && refresh_); });
+    if (wakeOnRefresh) {
+        refresh_ = false;
+    }
     return !stop_;
 }
 
-void Heartbeat::readTimeout(std::chrono::milliseconds& timeout) {
+void Heartbeat::readTimeout() {
     GError* error = nullptr;
     guint32 milliseconds = 0;
     arv_device_read_register(device_, kHeartbeatTimeoutRegister, &milliseconds, &error);
     if (takeStatus(error) == TSR_OK && milliseconds > 0) {
-        timeout = std::chrono::milliseconds(milliseconds);
+        timeoutMs_ = milliseconds;
     }
 }
 
-void Heartbeat::run() {
-    std::chrono::milliseconds timeout = kDefaultTimeout;
-    readTimeout(timeout);
-    Clock::time_point lastAnswer = Clock::now();
-    while (pause(std::max(kShortestPeriod, timeout / 3))) {
+void Heartbeat::lose() {
+    if (!lost_.exchange(true)) {
+        onLost_();
+    }
+}
+
+void Heartbeat::beat() {
+    readTimeout();
+    const auto period = [this] {
+        return std::max(kShortestPeriod, std::chrono::milliseconds(timeoutMs_ / 3));
+    };
+    while (pause(period(), true) && !lost_) {
         GError* error = nullptr;
         guint32 privilege = 0;
         arv_device_read_register(device_, kControlChannelPrivilegeRegister, &privilege, &error);
         if (takeStatus(error) != TSR_OK) {
-            if (Clock::now() - lastAnswer > timeout) {
-                onLost_();
-                return;
-            }
-            continue;
+            continue;  // the watch decides when silence means a lost link
         }
-        lastAnswer = Clock::now();
+        lastAnswer_ = Clock::now().time_since_epoch().count();
         if ((privilege & kControlGranted) == 0) {
-            onLost_();
+            lose();
             return;
         }
-        readTimeout(timeout);
+        readTimeout();
+    }
+}
+
+void Heartbeat::watch() {
+    while (pause(kWatchPeriod, false) && !lost_) {
+        const Clock::time_point last{Clock::duration(lastAnswer_.load())};
+        if (Clock::now() - last > 2 * std::chrono::milliseconds(timeoutMs_)) {
+            lose();
+        }
     }
 }
 

@@ -1,17 +1,20 @@
-// Keeps a GigE Vision camera's heartbeat alive from a thread of its own.
+// Keeps a GigE Vision camera's heartbeat alive, and notices when it stops.
 //
 // A camera drops its controller when it hears nothing from it for
 // GevHeartbeatTimeout. Aravis reads the control register about once a
 // second, which is too slow for short timeouts (1000 ms drops healthy
-// links), so this thread reads it at no more than a third of the timeout,
-// re-reading the timeout each round. It reports the link lost when the
-// camera no longer grants control, or when it stays silent for longer than
-// the timeout.
+// links), so one thread of ours reads it at no more than a third of the
+// timeout, re-reading the timeout each round. A second thread watches the
+// answers: the link is lost when the camera stops granting control, or when
+// it has not answered for twice the timeout. The watch cannot be done by the
+// reading thread: a read of a camera that went away blocks in Aravis for
+// seconds, longer still while Aravis's own heartbeat holds the channel.
 #ifndef TSSDK_GIGE_HEARTBEAT_H
 #define TSSDK_GIGE_HEARTBEAT_H
 
 #include <arv.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -24,10 +27,10 @@ namespace gige {
 class Heartbeat {
 public:
     // Holds a reference on device until destroyed. onLost runs at most once,
-    // on the heartbeat thread; it must not block.
+    // on one of the heartbeat's threads; it must not block.
     Heartbeat(ArvDevice* device, std::function<void()> onLost);
-    // Returns once the thread has ended; a register read in progress may keep
-    // it for the protocol's timeout when the camera is gone.
+    // Returns once both threads have ended; a register read in progress may
+    // keep it for the protocol's timeout when the camera is gone.
     ~Heartbeat();
     Heartbeat(const Heartbeat&) = delete;
     Heartbeat& operator=(const Heartbeat&) = delete;
@@ -37,19 +40,27 @@ public:
     void refresh();
 
 private:
-    void run();
+    using Clock = std::chrono::steady_clock;
+
+    void beat();
+    void watch();
     // Waits for period or a refresh; false when asked to stop meanwhile.
-    bool pause(std::chrono::milliseconds period);
-    // Reads the camera's heartbeat timeout into timeout when it answers.
-    void readTimeout(std::chrono::milliseconds& timeout);
+    bool pause(std::chrono::milliseconds period, bool wakeOnRefresh);
+    void readTimeout();
+    void lose();
 
     ArvDevice* const device_;
     const std::function<void()> onLost_;
+    std::atomic<bool> lost_{false};
+    std::atomic<int64_t> timeoutMs_;
+    std::atomic<Clock::rep> lastAnswer_;  // Clock ticks of the last answer
+
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
     bool refresh_ = false;
-    std::thread thread_;
+    std::thread beater_;
+    std::thread watcher_;
 };
 
 }  // namespace gige
