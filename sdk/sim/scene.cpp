@@ -21,6 +21,7 @@ namespace {
 constexpr size_t kMaxCameras = 128;
 constexpr int64_t kMaxSide = 16384;
 constexpr double kMaxFrameRate = 1000.0;
+constexpr double kMaxEventDelay = 1e7;  // seconds; keeps the clock arithmetic in range
 
 // Thrown inside the reader only; parseScene turns it into its error text.
 struct SceneError {
@@ -439,6 +440,10 @@ void readEvents(const JsonValue& v, const std::set<std::string>& keys, Scene& sc
         event.after = readNumber(*after, at + ".after");
         if (event.after < 0.0) {
             refuse(at + ".after", after->text + " seconds lies before the scene's load");
+        }
+        if (event.after > kMaxEventDelay) {
+            refuse(at + ".after",
+                   after->text + " seconds is more than " + numberText(kMaxEventDelay));
         }
         const JsonValue* unplug = item.member("unplug");
         const JsonValue* plug = item.member("plug");

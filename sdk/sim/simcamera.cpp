@@ -1,5 +1,6 @@
 #include "simcamera.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ipv4.h"
@@ -388,7 +389,12 @@ double SimCamera::frameRate() const
     } else {
         features_.getFloatMax("AcquisitionFrameRate", rate);
     }
-    return rate > 0.0 ? rate : spec_.maxFrameRate;
+    if (!(rate > 0.0)) {
+        return spec_.maxFrameRate;
+    }
+    // A scene may give the rate feature any bounds; the schedule's clock
+    // arithmetic stays in range between one frame in 1000 s and 10^6 per second.
+    return std::min(std::max(rate, 1e-3), 1e6);
 }
 
 bool SimCamera::freeRunningFrameDue(std::unique_lock<std::mutex>& lock)

@@ -148,6 +148,26 @@ private slots:
         QCOMPARE(stats.delivered, frames.count());
     }
 
+    void extremeRateBoundsStaySound()
+    {
+        // A scene may allow any rate; a tiny one yields no frame soon, a huge
+        // one frames as fast as the callback takes them.
+        QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-SMALL-0001", "width": 16, "height": 16,
+            "features": {"AcquisitionFrameRate": {"min": 1e-300, "max": 1e300}}}]})"));
+        FrameCollector frames(0);
+        Handle h(kSmall);
+        QCOMPARE(TSR_SetBoolFeatureValue(h, "AcquisitionFrameRateEnable", true), TSR_OK);
+        QCOMPARE(TSR_SetDoubleFeatureValue(h, "AcquisitionFrameRate", 1e-300), TSR_OK);
+        QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &frames), TSR_OK);
+        QCOMPARE(TSR_StartGrabbing(h), TSR_OK);
+        QVERIFY(frames.waitFor(1));  // the first frame comes at the start
+        sleepMs(100);
+        QCOMPARE(frames.count(), uint64_t(1));
+        QCOMPARE(TSR_SetDoubleFeatureValue(h, "AcquisitionFrameRate", 1e300), TSR_OK);
+        QVERIFY(frames.waitFor(100));
+        QCOMPARE(TSR_StopGrabbing(h), TSR_OK);
+    }
+
     void rateChangesTakeEffectWhileRunning()
     {
         FrameCollector frames;

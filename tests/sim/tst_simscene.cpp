@@ -269,6 +269,9 @@ private slots:
                                             << "unpaired surrogate in a \\u escape";
         QTest::newRow("unknown escape") << "{\"cameras\": [{\"key\": \"A\\q\"}]}"
                                         << "unknown escape '\\q'";
+        QTest::newRow("event too far ahead")
+            << R"({"cameras": [{"key": "A"}], "events": [{"after": 1e300, "plug": "A"}]})"
+            << "events[0].after: 1e300 seconds is more than 1e+07";
         QTest::newRow("deep nesting") << QString(200, '[') << "nested too deeply";
     }
     void malformedScenesAreRefusedPrecisely()
