@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int cyclesPerCamera = 200;
+constexpr int cyclesPerCamera = 300;
 constexpr int fullSpeed = 4;
 constexpr int triggeredFrames = 3;
 constexpr int injectedStatus = TSR_E_TIMEOUT;
@@ -34,8 +34,9 @@ struct Fault {
     bool framesFlow;    // whether the restarted camera delivers frames
 };
 
-// Every SDK call of CameraRestart: the enumeration, then CameraOpen's calls in
-// order, then CameraStart's.
+// Every SDK function that CameraRestart calls: the enumeration, then
+// CameraOpen's calls in order, then CameraStart's. The outcome holds however
+// many of a function's calls fail, from the first on.
 const Fault faults[] = {
     {nullptr, true, true},
     {"TSR_EnumDevices", false, false},
@@ -61,8 +62,8 @@ struct Cycled {
     std::atomic<int> lostSignals{0};
 };
 
-// Fails the function for the device, or for calls without a device when the
-// function has none; count -1 sets it for every call, 0 clears it.
+// Fails the next count calls of the function for the device (or, for the
+// enumeration, calls without a device); count -1 fails every call, 0 clears.
 void inject(const QByteArray& key, const char* function, int count)
 {
     const bool withoutDevice = qstrcmp(function, "TSR_EnumDevices") == 0;
@@ -95,13 +96,18 @@ private slots:
         }
 
         // The cameras take the faults in turn, each starting at another one.
+        // Round by round a fault hits every call of its function, then only
+        // the first one, two or three, so that each call site fails once.
         for (int cycle = 0; cycle < cyclesPerCamera; ++cycle) {
+            const int failing = (cycle / faultCount) % 4;
+            const int count = failing == 0 ? -1 : failing;
             for (size_t i = 0; i < cycled.size(); ++i) {
                 const Fault& fault = faults[(cycle + int(i)) % faultCount];
-                runCycle(*cycled[i], fault);
+                runCycle(*cycled[i], fault, count);
                 if (QTest::currentTestFailed()) {
-                    qWarning("cycle %d of %s, fault at %s", cycle, cycled[i]->spec.key.constData(),
-                             fault.function ? fault.function : "none");
+                    qWarning("cycle %d of %s, fault at %s (count %d)", cycle,
+                             cycled[i]->spec.key.constData(),
+                             fault.function ? fault.function : "none", count);
                     return;
                 }
                 QCOMPARE(TSR_Sim_OpenHandleCount(), int(cycled.size()));
@@ -117,7 +123,7 @@ private slots:
     }
 
 private:
-    void runCycle(Cycled& entry, const Fault& fault)
+    void runCycle(Cycled& entry, const Fault& fault, int count)
     {
         TarsierCamera& camera = *entry.camera;
         const QByteArray& key = entry.spec.key;
@@ -131,7 +137,7 @@ private:
         QCOMPARE(TSR_Sim_Plug(key.constData()), TSR_OK);
 
         if (fault.function) {
-            inject(key, fault.function, -1);
+            inject(key, fault.function, count);
             StdoutCapture output;
             QCOMPARE(camera.CameraRestart(), fault.restarts);
             const QString printed = output.text();
