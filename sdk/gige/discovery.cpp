@@ -20,22 +20,23 @@ constexpr std::chrono::milliseconds kAnswerGrace(100);
 constexpr std::chrono::milliseconds kSingleAnswerWait(500);
 
 // Aravis's device list is process-wide.
-std::mutex& aravisListMutex() {
+std::mutex& aravisListMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-std::string textOf(const char* text) {
-    return text != nullptr ? std::string(text) : std::string();
-}
+std::string textOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
-void copyText(char* field, size_t size, const std::string& text) {
+void copyText(char* field, size_t size, const std::string& text)
+{
     const size_t length = text.size() < size ? text.size() : size - 1;
     std::memcpy(field, text.data(), length);
     field[length] = '\0';
 }
 
-std::vector<uint32_t> addressesOf(const std::vector<HostInterface>& interfaces) {
+std::vector<uint32_t> addressesOf(const std::vector<HostInterface>& interfaces)
+{
     std::vector<uint32_t> addresses;
     for (const HostInterface& host : interfaces) {
         addresses.push_back(host.address);
@@ -44,7 +45,8 @@ std::vector<uint32_t> addressesOf(const std::vector<HostInterface>& interfaces) 
 }
 
 const HostInterface* interfaceWithAddress(const std::vector<HostInterface>& interfaces,
-                                          uint32_t address) {
+                                          uint32_t address)
+{
     for (const HostInterface& host : interfaces) {
         if (host.address == address) {
             return &host;
@@ -53,7 +55,8 @@ const HostInterface* interfaceWithAddress(const std::vector<HostInterface>& inte
     return nullptr;
 }
 
-const HostInterface* interfaceFor(const std::vector<HostInterface>& interfaces, uint32_t ip) {
+const HostInterface* interfaceFor(const std::vector<HostInterface>& interfaces, uint32_t ip)
+{
     for (const HostInterface& host : interfaces) {
         if (inSubnet(ip, host.address, host.mask)) {
             return &host;
@@ -63,7 +66,8 @@ const HostInterface* interfaceFor(const std::vector<HostInterface>& interfaces, 
 }
 
 const DiscoveryAnswer* answerOn(const std::vector<DiscoveryAnswer>& answers,
-                                const HostInterface& host, const MacAddress& mac) {
+                                const HostInterface& host, const MacAddress& mac)
+{
     for (const DiscoveryAnswer& answer : answers) {
         if (answer.mac == mac && answer.interfaceAddress == host.address) {
             return &answer;
@@ -77,7 +81,8 @@ const DiscoveryAnswer* answerOn(const std::vector<DiscoveryAnswer>& answers,
 // reached on; failing that, the first that heard it.
 const DiscoveryAnswer* bestAnswer(const std::vector<DiscoveryAnswer>& answers,
                                   const std::vector<HostInterface>& interfaces,
-                                  const MacAddress& mac) {
+                                  const MacAddress& mac)
+{
     const DiscoveryAnswer* first = nullptr;
     for (const HostInterface& host : interfaces) {
         const DiscoveryAnswer* answer = answerOn(answers, host, mac);
@@ -95,7 +100,8 @@ const DiscoveryAnswer* bestAnswer(const std::vector<DiscoveryAnswer>& answers,
 }
 
 void applyAnswer(const DiscoveryAnswer& answer, const std::vector<HostInterface>& interfaces,
-                 DiscoveredDevice& device) {
+                 DiscoveredDevice& device)
+{
     device.ip = answer.ip;
     device.mask = answer.mask;
     device.gateway = answer.gateway;
@@ -108,7 +114,8 @@ void applyAnswer(const DiscoveryAnswer& answer, const std::vector<HostInterface>
 
 }  // namespace
 
-std::vector<DiscoveredDevice> discoverDevices() {
+std::vector<DiscoveredDevice> discoverDevices()
+{
     const std::vector<HostInterface> interfaces = hostInterfaces();
     DiscoveryProbe probe(addressesOf(interfaces));
 
@@ -153,7 +160,8 @@ std::vector<DiscoveredDevice> discoverDevices() {
     return devices;
 }
 
-bool refreshAddresses(DiscoveredDevice& device) {
+bool refreshAddresses(DiscoveredDevice& device)
+{
     if (!device.macKnown) {
         return false;
     }
@@ -174,11 +182,13 @@ bool refreshAddresses(DiscoveredDevice& device) {
     return true;
 }
 
-bool addressFitsInterface(const DiscoveredDevice& device) {
+bool addressFitsInterface(const DiscoveredDevice& device)
+{
     return device.host.address != 0 && inSubnet(device.ip, device.host.address, device.host.mask);
 }
 
-void fillDeviceInfo(const DiscoveredDevice& device, _TSR_DeviceInfo& out) {
+void fillDeviceInfo(const DiscoveredDevice& device, _TSR_DeviceInfo& out)
+{
     out = _TSR_DeviceInfo{};
     out.cameraType = TSR_CAMERA_TYPE_GIGE;
     copyText(out.key, sizeof out.key, device.key);

@@ -4,24 +4,22 @@
 
 namespace tssdk {
 
-std::unique_ptr<Backend> makeGigeBackend() {
-    return std::make_unique<gige::GigeBackend>();
-}
+std::unique_ptr<Backend> makeGigeBackend() { return std::make_unique<gige::GigeBackend>(); }
 
 namespace gige {
 
-const char* GigeBackend::name() const {
-    return "gige";
-}
+const char* GigeBackend::name() const { return "gige"; }
 
-std::vector<DiscoveredDevice> GigeBackend::rediscover() {
+std::vector<DiscoveredDevice> GigeBackend::rediscover()
+{
     std::vector<DiscoveredDevice> devices = discoverDevices();
     std::lock_guard<std::mutex> lock(mutex_);
     known_ = devices;
     return devices;
 }
 
-bool GigeBackend::findKnown(const std::string& key, DiscoveredDevice& out) {
+bool GigeBackend::findKnown(const std::string& key, DiscoveredDevice& out)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     for (const DiscoveredDevice& device : known_) {
         if (device.key == key) {
@@ -32,7 +30,8 @@ bool GigeBackend::findKnown(const std::string& key, DiscoveredDevice& out) {
     return false;
 }
 
-int GigeBackend::enumerate(std::vector<_TSR_DeviceInfo>& out) {
+int GigeBackend::enumerate(std::vector<_TSR_DeviceInfo>& out)
+{
     out.clear();
     for (const DiscoveredDevice& device : rediscover()) {
         _TSR_DeviceInfo info;
@@ -42,7 +41,8 @@ int GigeBackend::enumerate(std::vector<_TSR_DeviceInfo>& out) {
     return TSR_OK;
 }
 
-int GigeBackend::createDevice(const std::string& key, std::unique_ptr<Device>& out) {
+int GigeBackend::createDevice(const std::string& key, std::unique_ptr<Device>& out)
+{
     DiscoveredDevice device;
     if (!findKnown(key, device)) {
         rediscover();

@@ -19,12 +19,11 @@ const char* const kTransportLock = "TLParamsLocked";
 
 GigeDevice::GigeDevice(DiscoveredDevice record) : record_(std::move(record)) {}
 
-GigeDevice::~GigeDevice() {
-    close();
-}
+GigeDevice::~GigeDevice() { close(); }
 
 template <typename Op>
-int GigeDevice::withFeatures(Op op) {
+int GigeDevice::withFeatures(Op op)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (device_ == nullptr) {
         return TSR_E_WRONG_STATE;
@@ -33,7 +32,8 @@ int GigeDevice::withFeatures(Op op) {
     return op(features);
 }
 
-int GigeDevice::connect(ArvDevice*& device) {
+int GigeDevice::connect(ArvDevice*& device)
+{
     GError* error = nullptr;
     if (record_.host.address == 0) {
         // No interface is known to reach it: let Aravis find it by its id.
@@ -58,7 +58,8 @@ int GigeDevice::connect(ArvDevice*& device) {
     return device != nullptr ? TSR_OK : TSR_E_NOT_CONNECTED;
 }
 
-int GigeDevice::open(int access) {
+int GigeDevice::open(int access)
+{
     (void)access;  // a GigE Vision controller always holds the camera exclusively
     std::lock_guard<std::mutex> lock(mutex_);
     if (device_ != nullptr) {
@@ -80,7 +81,8 @@ int GigeDevice::open(int access) {
     return TSR_OK;
 }
 
-int GigeDevice::close() {
+int GigeDevice::close()
+{
     std::unique_ptr<GigeStream> stream;
     std::unique_ptr<Heartbeat> heartbeat;
     ArvDevice* device = nullptr;
@@ -101,7 +103,8 @@ int GigeDevice::close() {
     return TSR_OK;
 }
 
-int GigeDevice::info(_TSR_DeviceInfo& out) {
+int GigeDevice::info(_TSR_DeviceInfo& out)
+{
     DiscoveredDevice record;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -116,7 +119,8 @@ int GigeDevice::info(_TSR_DeviceInfo& out) {
     return TSR_OK;
 }
 
-std::unique_ptr<GigeStream> GigeDevice::detachStream() {
+std::unique_ptr<GigeStream> GigeDevice::detachStream()
+{
     if (!stream_) {
         return nullptr;
     }
@@ -131,7 +135,8 @@ std::unique_ptr<GigeStream> GigeDevice::detachStream() {
     return std::move(stream_);
 }
 
-int GigeDevice::startStream(FrameSink sink) {
+int GigeDevice::startStream(FrameSink sink)
+{
     // Declared first so that a stream that could not start is destroyed
     // (its thread joined) after mutex_ is released.
     std::unique_ptr<GigeStream> stream;
@@ -165,7 +170,8 @@ int GigeDevice::startStream(FrameSink sink) {
     return TSR_OK;
 }
 
-int GigeDevice::stopStream() {
+int GigeDevice::stopStream()
+{
     std::unique_ptr<GigeStream> stream;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -179,7 +185,8 @@ int GigeDevice::stopStream() {
     return TSR_OK;
 }
 
-int GigeDevice::statistics(_TSR_StreamStatistics& out) {
+int GigeDevice::statistics(_TSR_StreamStatistics& out)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (stream_) {
         stream_->statistics(out);
@@ -189,17 +196,20 @@ int GigeDevice::statistics(_TSR_StreamStatistics& out) {
     return TSR_OK;
 }
 
-void GigeDevice::setLinkSink(LinkSink sink) {
+void GigeDevice::setLinkSink(LinkSink sink)
+{
     std::lock_guard<std::mutex> lock(linkMutex_);
     linkSink_ = std::move(sink);
 }
 
-void GigeDevice::onControlLost(ArvDevice* device, gpointer self) {
+void GigeDevice::onControlLost(ArvDevice* device, gpointer self)
+{
     (void)device;
     static_cast<GigeDevice*>(self)->reportLost();
 }
 
-void GigeDevice::reportLost() {
+void GigeDevice::reportLost()
+{
     // Aravis's heartbeat and ours may both notice.
     if (lost_.exchange(true)) {
         return;
@@ -210,35 +220,43 @@ void GigeDevice::reportLost() {
     }
 }
 
-int GigeDevice::executeCommand(const std::string& name) {
+int GigeDevice::executeCommand(const std::string& name)
+{
     return withFeatures([&](GigeFeatures& f) { return f.execute(name); });
 }
 
-int GigeDevice::setBool(const std::string& name, bool value) {
+int GigeDevice::setBool(const std::string& name, bool value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.setBool(name, value); });
 }
 
-int GigeDevice::getBool(const std::string& name, bool& value) {
+int GigeDevice::getBool(const std::string& name, bool& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getBool(name, value); });
 }
 
-int GigeDevice::setEnumSymbol(const std::string& name, const std::string& symbol) {
+int GigeDevice::setEnumSymbol(const std::string& name, const std::string& symbol)
+{
     return withFeatures([&](GigeFeatures& f) { return f.setEnumSymbol(name, symbol); });
 }
 
-int GigeDevice::getEnumSymbol(const std::string& name, std::string& symbol) {
+int GigeDevice::getEnumSymbol(const std::string& name, std::string& symbol)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getEnumSymbol(name, symbol); });
 }
 
-int GigeDevice::setEnumValue(const std::string& name, int64_t value) {
+int GigeDevice::setEnumValue(const std::string& name, int64_t value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.setEnumValue(name, value); });
 }
 
-int GigeDevice::getEnumValue(const std::string& name, int64_t& value) {
+int GigeDevice::getEnumValue(const std::string& name, int64_t& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getEnumValue(name, value); });
 }
 
-int GigeDevice::setInt(const std::string& name, int64_t value) {
+int GigeDevice::setInt(const std::string& name, int64_t value)
+{
     return withFeatures([&](GigeFeatures& f) {
         const int status = f.setInt(name, value);
         if (status == TSR_OK && name == "GevHeartbeatTimeout") {
@@ -248,44 +266,54 @@ int GigeDevice::setInt(const std::string& name, int64_t value) {
     });
 }
 
-int GigeDevice::getInt(const std::string& name, int64_t& value) {
+int GigeDevice::getInt(const std::string& name, int64_t& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getInt(name, value); });
 }
 
-int GigeDevice::getIntMin(const std::string& name, int64_t& value) {
+int GigeDevice::getIntMin(const std::string& name, int64_t& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getIntMin(name, value); });
 }
 
-int GigeDevice::getIntMax(const std::string& name, int64_t& value) {
+int GigeDevice::getIntMax(const std::string& name, int64_t& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getIntMax(name, value); });
 }
 
-int GigeDevice::setDouble(const std::string& name, double value) {
+int GigeDevice::setDouble(const std::string& name, double value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.setDouble(name, value); });
 }
 
-int GigeDevice::getDouble(const std::string& name, double& value) {
+int GigeDevice::getDouble(const std::string& name, double& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getDouble(name, value); });
 }
 
-int GigeDevice::getDoubleMin(const std::string& name, double& value) {
+int GigeDevice::getDoubleMin(const std::string& name, double& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getDoubleMin(name, value); });
 }
 
-int GigeDevice::getDoubleMax(const std::string& name, double& value) {
+int GigeDevice::getDoubleMax(const std::string& name, double& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getDoubleMax(name, value); });
 }
 
-int GigeDevice::setString(const std::string& name, const std::string& value) {
+int GigeDevice::setString(const std::string& name, const std::string& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.setString(name, value); });
 }
 
-int GigeDevice::getString(const std::string& name, std::string& value) {
+int GigeDevice::getString(const std::string& name, std::string& value)
+{
     return withFeatures([&](GigeFeatures& f) { return f.getString(name, value); });
 }
 
 int GigeDevice::forceIp(const std::string& ip, const std::string& subnetMask,
-                        const std::string& gateway) {
+                        const std::string& gateway)
+{
     uint32_t newIp = 0;
     uint32_t newMask = 0;
     uint32_t newGateway = 0;
@@ -301,8 +329,7 @@ int GigeDevice::forceIp(const std::string& ip, const std::string& subnetMask,
     if (!record.macKnown) {
         return TSR_E_NOT_SUPPORTED;
     }
-    const int status =
-        gige::forceIp(record.host.address, record.mac, newIp, newMask, newGateway);
+    const int status = gige::forceIp(record.host.address, record.mac, newIp, newMask, newGateway);
     if (status != TSR_OK) {
         return status;
     }

@@ -10,37 +10,24 @@ namespace gige {
 namespace {
 
 // Enumerations answer to the integer interface too; here they are not integers.
-bool isInteger(ArvGcNode* node) {
-    return ARV_IS_GC_INTEGER(node) && !ARV_IS_GC_ENUMERATION(node);
-}
+bool isInteger(ArvGcNode* node) { return ARV_IS_GC_INTEGER(node) && !ARV_IS_GC_ENUMERATION(node); }
 
-bool isText(ArvGcNode* node) {
-    return ARV_IS_GC_STRING(node) && !ARV_IS_GC_ENUMERATION(node);
-}
+bool isText(ArvGcNode* node) { return ARV_IS_GC_STRING(node) && !ARV_IS_GC_ENUMERATION(node); }
 
-bool isCommand(ArvGcNode* node) {
-    return ARV_IS_GC_COMMAND(node);
-}
+bool isCommand(ArvGcNode* node) { return ARV_IS_GC_COMMAND(node); }
 
-bool isBoolean(ArvGcNode* node) {
-    return ARV_IS_GC_BOOLEAN(node);
-}
+bool isBoolean(ArvGcNode* node) { return ARV_IS_GC_BOOLEAN(node); }
 
-bool isEnumeration(ArvGcNode* node) {
-    return ARV_IS_GC_ENUMERATION(node);
-}
+bool isEnumeration(ArvGcNode* node) { return ARV_IS_GC_ENUMERATION(node); }
 
-bool isFloat(ArvGcNode* node) {
-    return ARV_IS_GC_FLOAT(node);
-}
+bool isFloat(ArvGcNode* node) { return ARV_IS_GC_FLOAT(node); }
 
-bool isAny(ArvGcNode*) {
-    return true;
-}
+bool isAny(ArvGcNode*) { return true; }
 
 // Reads through an Aravis getter that reports failure in error only.
 template <typename T, typename Get>
-int read(T& value, Get get) {
+int read(T& value, Get get)
+{
     GError* error = nullptr;
     const T got = get(&error);
     const int status = takeStatus(error);
@@ -51,7 +38,8 @@ int read(T& value, Get get) {
 }
 
 template <typename Set>
-int write(Set set) {
+int write(Set set)
+{
     GError* error = nullptr;
     set(&error);
     return takeStatus(error);
@@ -59,7 +47,8 @@ int write(Set set) {
 
 }  // namespace
 
-int GigeFeatures::find(const std::string& name, Kind kind, ArvGcNode*& node) {
+int GigeFeatures::find(const std::string& name, Kind kind, ArvGcNode*& node)
+{
     node = arv_device_get_feature(device_, name.c_str());
     if (node == nullptr) {
         return TSR_E_NOT_SUPPORTED;
@@ -67,11 +56,13 @@ int GigeFeatures::find(const std::string& name, Kind kind, ArvGcNode*& node) {
     return kind(node) ? TSR_OK : TSR_E_INVALID_PARAMETER;
 }
 
-bool GigeFeatures::has(const std::string& name) {
+bool GigeFeatures::has(const std::string& name)
+{
     return arv_device_get_feature(device_, name.c_str()) != nullptr;
 }
 
-int GigeFeatures::execute(const std::string& name) {
+int GigeFeatures::execute(const std::string& name)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isCommand, node);
     if (status != TSR_OK) {
@@ -80,7 +71,8 @@ int GigeFeatures::execute(const std::string& name) {
     return write([&](GError** error) { arv_gc_command_execute(ARV_GC_COMMAND(node), error); });
 }
 
-int GigeFeatures::setBool(const std::string& name, bool value) {
+int GigeFeatures::setBool(const std::string& name, bool value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isBoolean, node);
     if (status != TSR_OK) {
@@ -91,7 +83,8 @@ int GigeFeatures::setBool(const std::string& name, bool value) {
     });
 }
 
-int GigeFeatures::getBool(const std::string& name, bool& value) {
+int GigeFeatures::getBool(const std::string& name, bool& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isBoolean, node);
     if (status != TSR_OK) {
@@ -102,7 +95,8 @@ int GigeFeatures::getBool(const std::string& name, bool& value) {
     });
 }
 
-int GigeFeatures::setEnumSymbol(const std::string& name, const std::string& symbol) {
+int GigeFeatures::setEnumSymbol(const std::string& name, const std::string& symbol)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isEnumeration, node);
     if (status != TSR_OK) {
@@ -113,7 +107,8 @@ int GigeFeatures::setEnumSymbol(const std::string& name, const std::string& symb
     });
 }
 
-int GigeFeatures::getEnumSymbol(const std::string& name, std::string& symbol) {
+int GigeFeatures::getEnumSymbol(const std::string& name, std::string& symbol)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isEnumeration, node);
     if (status != TSR_OK) {
@@ -131,7 +126,8 @@ int GigeFeatures::getEnumSymbol(const std::string& name, std::string& symbol) {
     return status;
 }
 
-int GigeFeatures::setEnumValue(const std::string& name, int64_t value) {
+int GigeFeatures::setEnumValue(const std::string& name, int64_t value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isEnumeration, node);
     if (status != TSR_OK) {
@@ -142,7 +138,8 @@ int GigeFeatures::setEnumValue(const std::string& name, int64_t value) {
     });
 }
 
-int GigeFeatures::getEnumValue(const std::string& name, int64_t& value) {
+int GigeFeatures::getEnumValue(const std::string& name, int64_t& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isEnumeration, node);
     if (status != TSR_OK) {
@@ -154,7 +151,8 @@ int GigeFeatures::getEnumValue(const std::string& name, int64_t& value) {
     });
 }
 
-int GigeFeatures::setInt(const std::string& name, int64_t value) {
+int GigeFeatures::setInt(const std::string& name, int64_t value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isInteger, node);
     if (status != TSR_OK) {
@@ -164,7 +162,8 @@ int GigeFeatures::setInt(const std::string& name, int64_t value) {
         [&](GError** error) { arv_gc_integer_set_value(ARV_GC_INTEGER(node), value, error); });
 }
 
-int GigeFeatures::getInt(const std::string& name, int64_t& value) {
+int GigeFeatures::getInt(const std::string& name, int64_t& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isInteger, node);
     if (status != TSR_OK) {
@@ -175,7 +174,8 @@ int GigeFeatures::getInt(const std::string& name, int64_t& value) {
     });
 }
 
-int GigeFeatures::getIntMin(const std::string& name, int64_t& value) {
+int GigeFeatures::getIntMin(const std::string& name, int64_t& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isInteger, node);
     if (status != TSR_OK) {
@@ -186,7 +186,8 @@ int GigeFeatures::getIntMin(const std::string& name, int64_t& value) {
     });
 }
 
-int GigeFeatures::getIntMax(const std::string& name, int64_t& value) {
+int GigeFeatures::getIntMax(const std::string& name, int64_t& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isInteger, node);
     if (status != TSR_OK) {
@@ -197,17 +198,18 @@ int GigeFeatures::getIntMax(const std::string& name, int64_t& value) {
     });
 }
 
-int GigeFeatures::setDouble(const std::string& name, double value) {
+int GigeFeatures::setDouble(const std::string& name, double value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isFloat, node);
     if (status != TSR_OK) {
         return status;
     }
-    return write(
-        [&](GError** error) { arv_gc_float_set_value(ARV_GC_FLOAT(node), value, error); });
+    return write([&](GError** error) { arv_gc_float_set_value(ARV_GC_FLOAT(node), value, error); });
 }
 
-int GigeFeatures::getDouble(const std::string& name, double& value) {
+int GigeFeatures::getDouble(const std::string& name, double& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isFloat, node);
     if (status != TSR_OK) {
@@ -217,7 +219,8 @@ int GigeFeatures::getDouble(const std::string& name, double& value) {
                 [&](GError** error) { return arv_gc_float_get_value(ARV_GC_FLOAT(node), error); });
 }
 
-int GigeFeatures::getDoubleMin(const std::string& name, double& value) {
+int GigeFeatures::getDoubleMin(const std::string& name, double& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isFloat, node);
     if (status != TSR_OK) {
@@ -227,7 +230,8 @@ int GigeFeatures::getDoubleMin(const std::string& name, double& value) {
                 [&](GError** error) { return arv_gc_float_get_min(ARV_GC_FLOAT(node), error); });
 }
 
-int GigeFeatures::getDoubleMax(const std::string& name, double& value) {
+int GigeFeatures::getDoubleMax(const std::string& name, double& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isFloat, node);
     if (status != TSR_OK) {
@@ -237,7 +241,8 @@ int GigeFeatures::getDoubleMax(const std::string& name, double& value) {
                 [&](GError** error) { return arv_gc_float_get_max(ARV_GC_FLOAT(node), error); });
 }
 
-int GigeFeatures::setString(const std::string& name, const std::string& value) {
+int GigeFeatures::setString(const std::string& name, const std::string& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isAny, node);
     if (status != TSR_OK) {
@@ -257,7 +262,8 @@ int GigeFeatures::setString(const std::string& name, const std::string& value) {
     });
 }
 
-int GigeFeatures::getString(const std::string& name, std::string& value) {
+int GigeFeatures::getString(const std::string& name, std::string& value)
+{
     ArvGcNode* node = nullptr;
     int status = find(name, isAny, node);
     if (status != TSR_OK) {
@@ -272,9 +278,8 @@ int GigeFeatures::getString(const std::string& name, std::string& value) {
         }
         return status;
     }
-    if (!isInteger(node) ||
-        arv_gc_integer_get_representation(ARV_GC_INTEGER(node)) !=
-            ARV_GC_REPRESENTATION_IPV4_ADDRESS) {
+    if (!isInteger(node) || arv_gc_integer_get_representation(ARV_GC_INTEGER(node)) !=
+                                ARV_GC_REPRESENTATION_IPV4_ADDRESS) {
         return TSR_E_INVALID_PARAMETER;
     }
     const gint64 address = arv_gc_integer_get_value(ARV_GC_INTEGER(node), &error);

@@ -18,14 +18,16 @@ constexpr int64_t kPoolBudget = 32 * 1024 * 1024;
 constexpr int64_t kFewestBuffers = 4;
 constexpr int64_t kMostBuffers = 16;
 
-int64_t poolSize(int64_t payloadSize) {
+int64_t poolSize(int64_t payloadSize)
+{
     return std::min(kMostBuffers, std::max(kFewestBuffers, kPoolBudget / payloadSize));
 }
 
 }  // namespace
 
 int GigeStream::create(ArvDevice* device, int64_t payloadSize, FrameSink sink,
-                       std::unique_ptr<GigeStream>& out) {
+                       std::unique_ptr<GigeStream>& out)
+{
     if (payloadSize <= 0) {
         return TSR_E_ERROR;
     }
@@ -54,11 +56,10 @@ int GigeStream::create(ArvDevice* device, int64_t payloadSize, FrameSink sink,
 
 GigeStream::GigeStream(FrameSink sink) : sink_(std::move(sink)) {}
 
-GigeStream::~GigeStream() {
-    stop();
-}
+GigeStream::~GigeStream() { stop(); }
 
-void GigeStream::stop() {
+void GigeStream::stop()
+{
     ArvStream* stream = stream_;
     if (stream == nullptr) {
         return;
@@ -75,7 +76,8 @@ void GigeStream::stop() {
     stream_ = nullptr;
 }
 
-void GigeStream::onStreamEvent(void* self, ArvStreamCallbackType type, ArvBuffer* buffer) {
+void GigeStream::onStreamEvent(void* self, ArvStreamCallbackType type, ArvBuffer* buffer)
+{
     auto* owner = static_cast<GigeStream*>(self);
     ArvStream* stream = owner->stream_;
     if (type == ARV_STREAM_CALLBACK_TYPE_BUFFER_DONE && buffer != nullptr && stream != nullptr) {
@@ -83,7 +85,8 @@ void GigeStream::onStreamEvent(void* self, ArvStreamCallbackType type, ArvBuffer
     }
 }
 
-void GigeStream::deliver(ArvStream* stream, ArvBuffer* buffer) {
+void GigeStream::deliver(ArvStream* stream, ArvBuffer* buffer)
+{
     const uint64_t blockId = ++received_;
     // Failed buffers are counted by Aravis among its failures.
     if (arv_buffer_get_status(buffer) == ARV_BUFFER_STATUS_SUCCESS) {
@@ -110,7 +113,8 @@ void GigeStream::deliver(ArvStream* stream, ArvBuffer* buffer) {
     }
 }
 
-void GigeStream::statistics(_TSR_StreamStatistics& out) const {
+void GigeStream::statistics(_TSR_StreamStatistics& out) const
+{
     out.delivered = delivered_;
     ArvStream* stream = stream_;
     if (stream == nullptr) {

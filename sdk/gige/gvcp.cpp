@@ -45,7 +45,8 @@ constexpr size_t kForceIpGateway = 0x34;
 constexpr int kForceIpAttempts = 3;
 constexpr std::chrono::milliseconds kForceIpAckWait(500);
 
-uint16_t nextRequestId() {
+uint16_t nextRequestId()
+{
     // GVCP request ids are 16 bits and never 0.
     static std::atomic<uint16_t> counter{0};
     uint16_t id = ++counter;
@@ -55,26 +56,28 @@ uint16_t nextRequestId() {
     return id;
 }
 
-void put16(uint8_t* at, uint16_t value) {
+void put16(uint8_t* at, uint16_t value)
+{
     at[0] = static_cast<uint8_t>(value >> 8);
     at[1] = static_cast<uint8_t>(value);
 }
 
-void put32(uint8_t* at, uint32_t value) {
+void put32(uint8_t* at, uint32_t value)
+{
     for (int i = 0; i < 4; ++i) {
         at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
     }
 }
 
-uint16_t get16(const uint8_t* at) {
-    return static_cast<uint16_t>((at[0] << 8) | at[1]);
-}
+uint16_t get16(const uint8_t* at) { return static_cast<uint16_t>((at[0] << 8) | at[1]); }
 
-uint32_t get32(const uint8_t* at) {
+uint32_t get32(const uint8_t* at)
+{
     return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
 }
 
-void putHeader(uint8_t* at, uint16_t command, uint16_t bodySize, uint16_t requestId) {
+void putHeader(uint8_t* at, uint16_t command, uint16_t bodySize, uint16_t requestId)
+{
     at[0] = kCommandKey;
     at[1] = kFlagAcknowledge;
     put16(at + 2, command);
@@ -83,18 +86,21 @@ void putHeader(uint8_t* at, uint16_t command, uint16_t bodySize, uint16_t reques
 }
 
 // An acknowledgement header: status, answer, body length, request id.
-bool isAck(const uint8_t* packet, size_t size, uint16_t answer, uint16_t requestId) {
+bool isAck(const uint8_t* packet, size_t size, uint16_t answer, uint16_t requestId)
+{
     return size >= kHeaderSize && get16(packet + 2) == answer && get16(packet + 6) == requestId;
 }
 
-std::string fixedText(const uint8_t* at, size_t size) {
+std::string fixedText(const uint8_t* at, size_t size)
+{
     const void* end = std::memchr(at, '\0', size);
     const size_t length = end != nullptr ? static_cast<const uint8_t*>(end) - at : size;
     return std::string(reinterpret_cast<const char*>(at), length);
 }
 
 // A UDP socket bound to the host address (0: any) that may broadcast.
-int openBroadcastSocket(uint32_t interfaceAddress) {
+int openBroadcastSocket(uint32_t interfaceAddress)
+{
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
@@ -111,7 +117,8 @@ int openBroadcastSocket(uint32_t interfaceAddress) {
     return fd;
 }
 
-bool sendBroadcast(int fd, const uint8_t* packet, size_t size) {
+bool sendBroadcast(int fd, const uint8_t* packet, size_t size)
+{
     sockaddr_in all{};
     all.sin_family = AF_INET;
     all.sin_port = htons(kGvcpPort);
@@ -120,7 +127,8 @@ bool sendBroadcast(int fd, const uint8_t* packet, size_t size) {
            static_cast<ssize_t>(size);
 }
 
-int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
+{
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -128,14 +136,16 @@ int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-std::string formatMac(const MacAddress& mac) {
+std::string formatMac(const MacAddress& mac)
+{
     char text[18];
     std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2],
                   mac[3], mac[4], mac[5]);
     return text;
 }
 
-bool parseMac(const std::string& text, MacAddress& out) {
+bool parseMac(const std::string& text, MacAddress& out)
+{
     unsigned int parts[6];
     char end;
     if (std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &parts[0], &parts[1], &parts[2],
@@ -149,7 +159,8 @@ bool parseMac(const std::string& text, MacAddress& out) {
 }
 
 DiscoveryProbe::DiscoveryProbe(const std::vector<uint32_t>& interfaceAddresses)
-    : requestId_(nextRequestId()) {
+    : requestId_(nextRequestId())
+{
     uint8_t command[kHeaderSize];
     putHeader(command, kDiscoveryCommand, 0, requestId_);
     for (const uint32_t address : interfaceAddresses) {
@@ -165,14 +176,16 @@ DiscoveryProbe::DiscoveryProbe(const std::vector<uint32_t>& interfaceAddresses)
     }
 }
 
-DiscoveryProbe::~DiscoveryProbe() {
+DiscoveryProbe::~DiscoveryProbe()
+{
     for (const Channel& channel : channels_) {
         ::close(channel.socket);
     }
 }
 
 std::vector<DiscoveryAnswer> DiscoveryProbe::collect(std::chrono::milliseconds wait,
-                                                     const MacAddress* wanted) {
+                                                     const MacAddress* wanted)
+{
     std::vector<DiscoveryAnswer> answers;
     std::vector<pollfd> polled;
     for (const Channel& channel : channels_) {
@@ -213,7 +226,8 @@ std::vector<DiscoveryAnswer> DiscoveryProbe::collect(std::chrono::milliseconds w
 }
 
 int forceIp(uint32_t interfaceAddress, const MacAddress& mac, uint32_t ip, uint32_t mask,
-            uint32_t gateway) {
+            uint32_t gateway)
+{
     const int fd = openBroadcastSocket(interfaceAddress);
     if (fd < 0) {
         return TSR_E_ERROR;

@@ -27,9 +27,12 @@ Heartbeat::Heartbeat(ArvDevice* device, std::function<void()> onLost)
       timeoutMs_(kDefaultTimeoutMs),
       lastAnswer_(Clock::now().time_since_epoch().count()),
       beater_([this] { beat(); }),
-      watcher_([this] { watch(); }) {}
+      watcher_([this] { watch(); })
+{
+}
 
-Heartbeat::~Heartbeat() {
+Heartbeat::~Heartbeat()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -40,7 +43,8 @@ Heartbeat::~Heartbeat() {
     g_object_unref(device_);
 }
 
-void Heartbeat::refresh() {
+void Heartbeat::refresh()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         refresh_ = true;
@@ -48,7 +52,8 @@ void Heartbeat::refresh() {
     wake_.notify_all();
 }
 
-bool Heartbeat::pause(std::chrono::milliseconds period, bool wakeOnRefresh) {
+bool Heartbeat::pause(std::chrono::milliseconds period, bool wakeOnRefresh)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     wake_.wait_for(lock, period, [&] { return stop_ || (wakeOnRefresh && refresh_); });
     if (wakeOnRefresh) {
@@ -57,7 +62,8 @@ bool Heartbeat::pause(std::chrono::milliseconds period, bool wakeOnRefresh) {
     return !stop_;
 }
 
-void Heartbeat::readTimeout() {
+void Heartbeat::readTimeout()
+{
     GError* error = nullptr;
     guint32 milliseconds = 0;
     arv_device_read_register(device_, kHeartbeatTimeoutRegister, &milliseconds, &error);
@@ -66,13 +72,15 @@ void Heartbeat::readTimeout() {
     }
 }
 
-void Heartbeat::lose() {
+void Heartbeat::lose()
+{
     if (!lost_.exchange(true)) {
         onLost_();
     }
 }
 
-void Heartbeat::beat() {
+void Heartbeat::beat()
+{
     readTimeout();
     const auto period = [this] {
         return std::max(kShortestPeriod, std::chrono::milliseconds(timeoutMs_ / 3));
@@ -93,7 +101,8 @@ void Heartbeat::beat() {
     }
 }
 
-void Heartbeat::watch() {
+void Heartbeat::watch()
+{
     while (pause(kWatchPeriod, false) && !lost_) {
         const Clock::time_point last{Clock::duration(lastAnswer_.load())};
         if (Clock::now() - last > 2 * std::chrono::milliseconds(timeoutMs_)) {

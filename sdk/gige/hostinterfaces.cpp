@@ -15,13 +15,15 @@ namespace gige {
 
 namespace {
 
-uint32_t hexWord(const std::string& text) {
+uint32_t hexWord(const std::string& text)
+{
     return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
 }
 
 // Default-route gateways by interface name, from the kernel's routing table.
 // Its columns are hexadecimal words in network byte order.
-std::map<std::string, uint32_t> defaultGateways() {
+std::map<std::string, uint32_t> defaultGateways()
+{
     std::map<std::string, uint32_t> gateways;
     std::ifstream routes("/proc/net/route");
     std::string line;
@@ -50,7 +52,8 @@ std::map<std::string, uint32_t> defaultGateways() {
 
 }  // namespace
 
-std::vector<HostInterface> hostInterfaces() {
+std::vector<HostInterface> hostInterfaces()
+{
     std::vector<HostInterface> found;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
-
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -18,19 +17,21 @@ namespace {
 
 // Cameras of the vendor on 127.0.0.2..4; none on 127.0.0.1, which on
 // loopback is also the interface's own address.
-const QString kSmallSerial = QStringLiteral("TS100002");       // 640 x 480
-const QString kLargeSerial = QStringLiteral("TS100003");       // 1920 x 1080
-const QString kOtherVendorSerial = QStringLiteral("TS100004");  // another maker's
-const QString kMisaddressedSerial = QStringLiteral("TS100253"); // announces 10.20.30.40
+const QString kSmallSerial = QStringLiteral("TS100002");         // 640 x 480
+const QString kLargeSerial = QStringLiteral("TS100003");         // 1920 x 1080
+const QString kOtherVendorSerial = QStringLiteral("TS100004");   // another maker's
+const QString kMisaddressedSerial = QStringLiteral("TS100253");  // announces 10.20.30.40
 
 constexpr int kWaitMs = 30000;
 
-QByteArray keyOf(const QString& serial) {
+QByteArray keyOf(const QString& serial)
+{
     return QByteArrayLiteral("Tarsier-TS-GV1-") + serial.toUtf8();
 }
 
 // A camera object for the key, made as the host makes it.
-std::unique_ptr<TarsierCamera> cameraFor(const QByteArray& key) {
+std::unique_ptr<TarsierCamera> cameraFor(const QByteArray& key)
+{
     _cameraInfo info;
     qstrncpy(info.cameraKey, key.constData(), sizeof info.cameraKey);
     TarsierCamera factory;
@@ -47,7 +48,8 @@ struct Polled {
     double seconds = 0;
 };
 
-Polled poll(TarsierCamera& camera, int count, int width, int height, int waitMs) {
+Polled poll(TarsierCamera& camera, int count, int width, int height, int waitMs)
+{
     // 1080p frames are checked on every 8th row, to spare sanitizer builds.
     const size_t rowStep = width * height > 1000000 ? 8 : 1;
     QByteArray image(width * height, '\0');
@@ -73,7 +75,8 @@ Polled poll(TarsierCamera& camera, int count, int width, int height, int waitMs)
     return polled;
 }
 
-quint32 highWord(double value) {
+quint32 highWord(double value)
+{
     quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return quint32(bits >> 32);
@@ -110,7 +113,8 @@ private:
     PeerProcess peer;
 };
 
-void TestGigePlugin::initTestCase() {
+void TestGigePlugin::initTestCase()
+{
     GIGE_REQUIRE_PRIVATE_NETWORK();
     const QList<PeerCameraSpec> cameras{
         {QStringLiteral("127.0.0.2"), kSmallSerial, QStringLiteral("02:54:53:00:01:02"), {}},
@@ -124,11 +128,10 @@ void TestGigePlugin::initTestCase() {
     QVERIFY2(peer.start(cameras, true), qPrintable(peer.errorText()));
 }
 
-void TestGigePlugin::cleanupTestCase() {
-    peer.quit();
-}
+void TestGigePlugin::cleanupTestCase() { peer.quit(); }
 
-quint32 TestGigePlugin::registerOf(const QString& serial, quint32 address) {
+quint32 TestGigePlugin::registerOf(const QString& serial, quint32 address)
+{
     quint32 value = 0xdeadbeef;
     if (!peer.readRegister(serial, address, value)) {
         qWarning("reading 0x%x of %s: %s", address, qPrintable(serial),
@@ -137,7 +140,8 @@ quint32 TestGigePlugin::registerOf(const QString& serial, quint32 address) {
     return value;
 }
 
-void TestGigePlugin::findCamerasKeepsTheVendorsAndReaddressesTheMisconfigured() {
+void TestGigePlugin::findCamerasKeepsTheVendorsAndReaddressesTheMisconfigured()
+{
     TarsierCamera factory;
     const QVector<_cameraInfo> found = factory.FindCameras();
 
@@ -163,7 +167,8 @@ void TestGigePlugin::findCamerasKeepsTheVendorsAndReaddressesTheMisconfigured() 
     }
 }
 
-void TestGigePlugin::openBringsTheCameraIntoTheDefaultConfiguration() {
+void TestGigePlugin::openBringsTheCameraIntoTheDefaultConfiguration()
+{
     const auto camera = cameraFor(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
     int width = 0;
@@ -184,7 +189,8 @@ void TestGigePlugin::openBringsTheCameraIntoTheDefaultConfiguration() {
     camera->CameraClose();
 }
 
-void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames_data() {
+void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames_data()
+{
     QTest::addColumn<QString>("serial");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -193,7 +199,8 @@ void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames_data() {
     QTest::newRow("1920x1080") << kLargeSerial << 1920 << 1080;
 }
 
-void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames() {
+void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames()
+{
     QFETCH(QString, serial);
     QFETCH(int, width);
     QFETCH(int, height);
@@ -205,16 +212,18 @@ void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames() {
     camera->CameraStop();
     camera->CameraClose();
 
-    qInfo("%dx%d at 20/s through the plugin: %d frames in %.2f s (%.1f/s, %.0f expected), "
-          "%d images fetched",
-          width, height, polled.counted, polled.seconds, polled.counted / polled.seconds,
-          20 * polled.seconds, polled.images);
+    qInfo(
+        "%dx%d at 20/s through the plugin: %d frames in %.2f s (%.1f/s, %.0f expected), "
+        "%d images fetched",
+        width, height, polled.counted, polled.seconds, polled.counted / polled.seconds,
+        20 * polled.seconds, polled.images);
     QVERIFY2(polled.counted >= 60, "fewer than 60 frames within 30 s");
     QVERIFY(polled.images > 0);
     QCOMPARE(polled.broken, 0);
 }
 
-void TestGigePlugin::softwareTriggerGivesOneFramePerTrigger() {
+void TestGigePlugin::softwareTriggerGivesOneFramePerTrigger()
+{
     const auto camera = cameraFor(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
     camera->CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
@@ -243,7 +252,8 @@ void TestGigePlugin::softwareTriggerGivesOneFramePerTrigger() {
     camera->CameraClose();
 }
 
-void TestGigePlugin::settersWriteWithinTheCamerasBounds_data() {
+void TestGigePlugin::settersWriteWithinTheCamerasBounds_data()
+{
     QTest::addColumn<QString>("setter");
     QTest::addColumn<int>("argument");
     QTest::addColumn<quint32>("address");
@@ -256,8 +266,7 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds_data() {
     QTest::newRow("gain halfway") << "SetAdjustPlus" << 32 << 0x110u << 16u;
     QTest::newRow("sharpness halfway") << "SetSharp" << 50 << 0x1010u << 127u;
     QTest::newRow("sharpness at the top of the scale") << "SetSharp" << 100 << 0x1010u << 254u;
-    QTest::newRow("gamma at the top of the scale")
-        << "SetGamma" << 250 << 0x1018u << highWord(4.0);
+    QTest::newRow("gamma at the top of the scale") << "SetGamma" << 250 << 0x1018u << highWord(4.0);
     QTest::newRow("gamma halfway") << "SetGamma" << 125 << 0x1018u << highWord(2.0);
     QTest::newRow("slowest speed") << "CameraSetSpeed" << 0 << 0x138u << 50000u;
     QTest::newRow("second speed") << "CameraSetSpeed" << 1 << 0x138u << 25000u;
@@ -266,7 +275,8 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds_data() {
     QTest::newRow("vertical mirror") << "SetVMirror" << 1 << 0x1004u << 1u;
 }
 
-void TestGigePlugin::settersWriteWithinTheCamerasBounds() {
+void TestGigePlugin::settersWriteWithinTheCamerasBounds()
+{
     QFETCH(QString, setter);
     QFETCH(int, argument);
     QFETCH(quint32, address);
@@ -293,7 +303,8 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds() {
     camera->CameraClose();
 }
 
-void TestGigePlugin::twoCamerasStreamAtOnce() {
+void TestGigePlugin::twoCamerasStreamAtOnce()
+{
     const auto small = cameraFor(keyOf(kSmallSerial));
     const auto large = cameraFor(keyOf(kLargeSerial));
     QVERIFY(small->CameraOpen());
@@ -315,7 +326,8 @@ void TestGigePlugin::twoCamerasStreamAtOnce() {
     QCOMPARE(fromLarge.broken, 0);
 }
 
-void TestGigePlugin::linkLossIsSignalledAndRestartBringsTheCameraBack() {
+void TestGigePlugin::linkLossIsSignalledAndRestartBringsTheCameraBack()
+{
     const auto camera = cameraFor(keyOf(kSmallSerial));
     LostWatcher watcher;
     QObject::connect(

@@ -5,7 +5,6 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
-
 #include <condition_variable>
 #include <mutex>
 
@@ -19,7 +18,8 @@ const QString kStreamSerial = QStringLiteral("TS000001");
 const QString kLinkSerial = QStringLiteral("TS000002");
 const QString kMisaddressedSerial = QStringLiteral("TS000253");
 
-QByteArray keyOf(const QString& serial) {
+QByteArray keyOf(const QString& serial)
+{
     return QByteArrayLiteral("Tarsier-TS-GV1-") + serial.toUtf8();
 }
 
@@ -29,7 +29,8 @@ struct LinkEvents {
     std::condition_variable arrived;
     QList<int> events;
 
-    static void callback(const _TSR_SConnectArg* arg, void* user) {
+    static void callback(const _TSR_SConnectArg* arg, void* user)
+    {
         auto* self = static_cast<LinkEvents*>(user);
         {
             std::lock_guard<std::mutex> lock(self->mutex);
@@ -38,13 +39,15 @@ struct LinkEvents {
         self->arrived.notify_all();
     }
 
-    bool waitForFirst(int timeoutMs) {
+    bool waitForFirst(int timeoutMs)
+    {
         std::unique_lock<std::mutex> lock(mutex);
         return arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                 [this] { return !events.isEmpty(); });
     }
 
-    QList<int> received() {
+    QList<int> received()
+    {
         std::lock_guard<std::mutex> lock(mutex);
         return events;
     }
@@ -53,7 +56,8 @@ struct LinkEvents {
 // A handle of a camera, opened when the camera could be; destroyed with it.
 class OpenedCamera {
 public:
-    explicit OpenedCamera(const QString& serial) {
+    explicit OpenedCamera(const QString& serial)
+    {
         const QByteArray key = keyOf(serial);
         int status = TSR_CreateHandle(&handle_, TSR_CREATE_BY_KEY, key.constData());
         if (status == TSR_OK) {
@@ -77,7 +81,8 @@ private:
 };
 
 // One feature value, written and read as the row's kind says.
-int writeFeature(TSR_HANDLE handle, const QString& kind, const char* name, const QString& value) {
+int writeFeature(TSR_HANDLE handle, const QString& kind, const char* name, const QString& value)
+{
     if (kind == "int") {
         return TSR_SetIntFeatureValue(handle, name, value.toLongLong());
     }
@@ -99,7 +104,8 @@ int writeFeature(TSR_HANDLE handle, const QString& kind, const char* name, const
     return TSR_ExecuteCommandFeature(handle, name);
 }
 
-int readFeature(TSR_HANDLE handle, const QString& kind, const char* name, QString& value) {
+int readFeature(TSR_HANDLE handle, const QString& kind, const char* name, QString& value)
+{
     int status = TSR_E_NOT_SUPPORTED;
     if (kind == "int") {
         int64_t got = 0;
@@ -141,6 +147,7 @@ private slots:
     void featuresReachTheCameraWithTheirChecks();
     void boundsComeFromTheCamerasDescription_data();
     void boundsComeFromTheCamerasDescription();
+    void streamDeliversIntactFramesAtTheSetRate_data();
     void streamDeliversIntactFramesAtTheSetRate();
     void softwareTriggerGivesOneFramePerTrigger();
     void forceIpWithoutAnAnswerTimesOut();
@@ -151,7 +158,8 @@ private:
     PeerProcess peer;
 };
 
-void TestGigeSdk::initTestCase() {
+void TestGigeSdk::initTestCase()
+{
     GIGE_REQUIRE_PRIVATE_NETWORK();
     const QList<PeerCameraSpec> cameras{
         {QStringLiteral("127.0.0.1"), kStreamSerial, QStringLiteral("02:54:53:00:00:01"), {}},
@@ -162,16 +170,16 @@ void TestGigeSdk::initTestCase() {
     QVERIFY2(peer.start(cameras, true), qPrintable(peer.errorText()));
 }
 
-void TestGigeSdk::cleanupTestCase() {
-    peer.quit();
-}
+void TestGigeSdk::cleanupTestCase() { peer.quit(); }
 
-void TestGigeSdk::enumerationDescribesEachCamera_data() {
+void TestGigeSdk::enumerationDescribesEachCamera_data()
+{
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("mac");
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("validity");
 
+    // clang-format off
     QTest::newRow("camera on 127.0.0.1")
         << kStreamSerial << "02:54:53:00:00:01" << "127.0.0.1" << "Valid";
     QTest::newRow("camera on 127.0.0.2")
@@ -179,9 +187,11 @@ void TestGigeSdk::enumerationDescribesEachCamera_data() {
     QTest::newRow("camera announcing a foreign address")
         << kMisaddressedSerial << "02:54:53:00:00:fd" << "10.20.30.40"
         << "Invalid On This Interface";
+    // clang-format on
 }
 
-void TestGigeSdk::enumerationDescribesEachCamera() {
+void TestGigeSdk::enumerationDescribesEachCamera()
+{
     QFETCH(QString, serial);
     QFETCH(QString, mac);
     QFETCH(QString, ip);
@@ -214,7 +224,8 @@ void TestGigeSdk::enumerationDescribesEachCamera() {
     QCOMPARE(QString(found->gige.interfaceGateway), QStringLiteral("0.0.0.0"));
 }
 
-void TestGigeSdk::featuresReachTheCameraWithTheirChecks_data() {
+void TestGigeSdk::featuresReachTheCameraWithTheirChecks_data()
+{
     QTest::addColumn<QString>("feature");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("value");
@@ -223,7 +234,9 @@ void TestGigeSdk::featuresReachTheCameraWithTheirChecks_data() {
     QTest::addColumn<int>("address");  // register that holds it, -1 when not checked
     QTest::addColumn<quint32>("registerValue");
 
-    QTest::newRow("integer") << "Width" << "int" << "800" << TSR_OK << "800" << 0x100 << 800u;
+    // clang-format off
+    QTest::newRow("integer")
+        << "Width" << "int" << "800" << TSR_OK << "800" << 0x100 << 800u;
     QTest::newRow("integer above its maximum")
         << "Width" << "int" << "4096" << TSR_E_OUT_OF_RANGE << "800" << 0x100 << 800u;
     QTest::newRow("integer below its minimum")
@@ -244,8 +257,8 @@ void TestGigeSdk::featuresReachTheCameraWithTheirChecks_data() {
         << "SharpnessEnabled" << "enum" << "1" << TSR_OK << "1" << 0x100c << 1u;
     QTest::newRow("value that is no entry")
         << "SharpnessEnabled" << "enum" << "5" << TSR_E_OUT_OF_RANGE << "1" << 0x100c << 1u;
-    QTest::newRow("boolean") << "ReverseX" << "bool" << "true" << TSR_OK << "true" << 0x1000
-                             << 1u;
+    QTest::newRow("boolean")
+        << "ReverseX" << "bool" << "true" << TSR_OK << "true" << 0x1000 << 1u;
     QTest::newRow("dotted address into an integer")
         << "GevPersistentIPAddress" << "string" << "127.0.0.200" << TSR_OK << "127.0.0.200"
         << 0x64c << 0x7f0000c8u;
@@ -257,16 +270,19 @@ void TestGigeSdk::featuresReachTheCameraWithTheirChecks_data() {
     QTest::newRow("read-only feature")
         << "GevCurrentIPAddress" << "int" << "1" << TSR_E_ACCESS_DENIED << "2130706433" << 0x24
         << 0x7f000001u;
-    QTest::newRow("wrong type") << "Width" << "double" << "640" << TSR_E_INVALID_PARAMETER
-                                << "" << 0x100 << 800u;
+    QTest::newRow("wrong type")
+        << "Width" << "double" << "640" << TSR_E_INVALID_PARAMETER << "" << 0x100 << 800u;
     QTest::newRow("missing feature")
         << "NoSuchFeature" << "int" << "1" << TSR_E_NOT_SUPPORTED << "" << -1 << 0u;
-    QTest::newRow("command") << "UserSetLoad" << "command" << "" << TSR_OK << "" << 0x1024 << 1u;
+    QTest::newRow("command")
+        << "UserSetLoad" << "command" << "" << TSR_OK << "" << 0x1024 << 1u;
     QTest::newRow("heartbeat timeout")
         << "GevHeartbeatTimeout" << "int" << "1000" << TSR_OK << "1000" << 0x938 << 1000u;
+    // clang-format on
 }
 
-void TestGigeSdk::featuresReachTheCameraWithTheirChecks() {
+void TestGigeSdk::featuresReachTheCameraWithTheirChecks()
+{
     QFETCH(QString, feature);
     QFETCH(QString, kind);
     QFETCH(QString, value);
@@ -293,7 +309,8 @@ void TestGigeSdk::featuresReachTheCameraWithTheirChecks() {
     }
 }
 
-void TestGigeSdk::boundsComeFromTheCamerasDescription_data() {
+void TestGigeSdk::boundsComeFromTheCamerasDescription_data()
+{
     QTest::addColumn<QString>("feature");
     QTest::addColumn<bool>("isInteger");
     QTest::addColumn<double>("minimum");
@@ -307,7 +324,8 @@ void TestGigeSdk::boundsComeFromTheCamerasDescription_data() {
     QTest::newRow("Width") << "Width" << true << 64.0 << 2048.0;
 }
 
-void TestGigeSdk::boundsComeFromTheCamerasDescription() {
+void TestGigeSdk::boundsComeFromTheCamerasDescription()
+{
     QFETCH(QString, feature);
     QFETCH(bool, isInteger);
     QFETCH(double, minimum);
@@ -334,35 +352,49 @@ void TestGigeSdk::boundsComeFromTheCamerasDescription() {
     }
 }
 
-void TestGigeSdk::streamDeliversIntactFramesAtTheSetRate() {
+void TestGigeSdk::streamDeliversIntactFramesAtTheSetRate_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("640x480") << 640 << 480;
+    QTest::newRow("1920x1080") << 1920 << 1080;
+}
+
+void TestGigeSdk::streamDeliversIntactFramesAtTheSetRate()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+
     OpenedCamera camera(kStreamSerial);
     QVERIFY(camera.isOpen());
     const TSR_HANDLE handle = camera.handle();
-    QCOMPARE(TSR_SetIntFeatureValue(handle, "Width", 640), TSR_OK);
-    QCOMPARE(TSR_SetIntFeatureValue(handle, "Height", 480), TSR_OK);
+    QCOMPARE(TSR_SetIntFeatureValue(handle, "Width", width), TSR_OK);
+    QCOMPARE(TSR_SetIntFeatureValue(handle, "Height", height), TSR_OK);
     QCOMPARE(TSR_SetEnumFeatureSymbol(handle, "PixelFormat", "Mono8"), TSR_OK);
     QCOMPARE(TSR_SetDoubleFeatureValue(handle, "AcquisitionFrameRate", 20.0), TSR_OK);
     quint32 period = 0;
     QVERIFY(peer.readRegister(kStreamSerial, 0x138, period));
     QCOMPARE(period, 50000u);
 
-    RampCollector frames(640, 480);
+    RampCollector frames{uint32_t(width), uint32_t(height)};
     QCOMPARE(TSR_AttachGrabbing(handle, &RampCollector::callback, &frames), TSR_OK);
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(TSR_StartGrabbing(handle), TSR_OK);
-    QVERIFY2(frames.waitFor(40, 30000), "fewer than 40 frames in 30 s");
+    QVERIFY2(frames.waitFor(60, 30000), "fewer than 60 frames in 30 s");
     const double seconds = clock.elapsed() / 1000.0;
     QCOMPARE(TSR_StopGrabbing(handle), TSR_OK);
     const uint64_t count = frames.count();
 
     _TSR_StreamStatistics statistics{};
     QCOMPARE(TSR_GetStreamStatistics(handle, &statistics), TSR_OK);
-    qInfo("640x480 at 20/s through the C API: %llu frames in %.2f s (%.1f/s), %llu failed, "
-          "%llu underruns",
-          static_cast<unsigned long long>(count), seconds, 40 / seconds,
-          static_cast<unsigned long long>(statistics.failed),
-          static_cast<unsigned long long>(statistics.underruns));
+    qInfo(
+        "%dx%d at 20/s through the C API: 60 frames in %.2f s (%.1f/s), %llu delivered, "
+        "%llu failed, %llu underruns",
+        width, height, seconds, 60 / seconds, static_cast<unsigned long long>(statistics.delivered),
+        static_cast<unsigned long long>(statistics.failed),
+        static_cast<unsigned long long>(statistics.underruns));
     QCOMPARE(frames.broken(), 0ull);
     QVERIFY(frames.blockIdsInOrder());
     QCOMPARE(statistics.delivered, count);
@@ -370,7 +402,8 @@ void TestGigeSdk::streamDeliversIntactFramesAtTheSetRate() {
     QCOMPARE(TSR_Close(handle), TSR_OK);
 }
 
-void TestGigeSdk::softwareTriggerGivesOneFramePerTrigger() {
+void TestGigeSdk::softwareTriggerGivesOneFramePerTrigger()
+{
     OpenedCamera camera(kStreamSerial);
     QVERIFY(camera.isOpen());
     const TSR_HANDLE handle = camera.handle();
@@ -396,7 +429,8 @@ void TestGigeSdk::softwareTriggerGivesOneFramePerTrigger() {
     QCOMPARE(TSR_Close(handle), TSR_OK);
 }
 
-void TestGigeSdk::forceIpWithoutAnAnswerTimesOut() {
+void TestGigeSdk::forceIpWithoutAnAnswerTimesOut()
+{
     TSR_HANDLE handle = nullptr;
     QCOMPARE(TSR_CreateHandle(&handle, TSR_CREATE_BY_KEY, keyOf(kMisaddressedSerial).constData()),
              TSR_OK);
@@ -408,7 +442,8 @@ void TestGigeSdk::forceIpWithoutAnAnswerTimesOut() {
     QCOMPARE(status, TSR_E_TIMEOUT);
 }
 
-void TestGigeSdk::forceIpReaddressesTheCamera() {
+void TestGigeSdk::forceIpReaddressesTheCamera()
+{
     TSR_HANDLE handle = nullptr;
     QCOMPARE(TSR_CreateHandle(&handle, TSR_CREATE_BY_KEY, keyOf(kMisaddressedSerial).constData()),
              TSR_OK);
@@ -435,7 +470,8 @@ void TestGigeSdk::forceIpReaddressesTheCamera() {
     QCOMPARE(TSR_Close(handle), TSR_OK);
 }
 
-void TestGigeSdk::linkLossIsReportedAndTheCameraOpensAgain() {
+void TestGigeSdk::linkLossIsReportedAndTheCameraOpensAgain()
+{
     OpenedCamera camera(kLinkSerial);
     QVERIFY(camera.isOpen());
     const TSR_HANDLE handle = camera.handle();

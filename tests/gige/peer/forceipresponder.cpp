@@ -14,11 +14,13 @@ constexpr uint16_t kGvcpPort = 3956;
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kBodySize = 56;
 
-uint32_t bigEndian32(const uint8_t* at) {
+uint32_t bigEndian32(const uint8_t* at)
+{
     return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
 }
 
-std::string macText(const uint8_t* at) {
+std::string macText(const uint8_t* at)
+{
     char text[18];
     std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", at[0], at[1], at[2], at[3],
                   at[4], at[5]);
@@ -28,9 +30,12 @@ std::string macText(const uint8_t* at) {
 }  // namespace
 
 ForceIpResponder::ForceIpResponder(std::vector<PeerCamera*> cameras, Report report)
-    : cameras_(std::move(cameras)), report_(std::move(report)) {}
+    : cameras_(std::move(cameras)), report_(std::move(report))
+{
+}
 
-ForceIpResponder::~ForceIpResponder() {
+ForceIpResponder::~ForceIpResponder()
+{
     stop_ = true;
     if (thread_.joinable()) {
         thread_.join();
@@ -43,7 +48,8 @@ ForceIpResponder::~ForceIpResponder() {
     }
 }
 
-bool ForceIpResponder::start(std::string& error) {
+bool ForceIpResponder::start(std::string& error)
+{
     // Shares the broadcast port with the fake cameras, as they share it
     // among themselves.
     listenSocket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -64,7 +70,8 @@ bool ForceIpResponder::start(std::string& error) {
     return true;
 }
 
-void ForceIpResponder::run() {
+void ForceIpResponder::run()
+{
     pollfd polled{listenSocket_, POLLIN, 0};
     while (!stop_) {
         if (poll(&polled, 1, 100) <= 0) {
@@ -81,7 +88,8 @@ void ForceIpResponder::run() {
     }
 }
 
-void ForceIpResponder::answer(const uint8_t* packet, size_t size, const sockaddr_in& sender) {
+void ForceIpResponder::answer(const uint8_t* packet, size_t size, const sockaddr_in& sender)
+{
     // Header: 0x42, flags, command 0x0004, length 56, request id.
     if (size < kHeaderSize + kBodySize || packet[0] != 0x42 || packet[2] != 0x00 ||
         packet[3] != 0x04) {

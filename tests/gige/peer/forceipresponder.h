@@ -18,8 +18,8 @@
 class ForceIpResponder {
 public:
     // Called on the responder's thread after each forced camera.
-    using Report = std::function<void(const PeerCamera& camera, uint32_t ip, uint32_t mask,
-                                      uint32_t gateway)>;
+    using Report =
+        std::function<void(const PeerCamera& camera, uint32_t ip, uint32_t mask, uint32_t gateway)>;
 
     ForceIpResponder(std::vector<PeerCamera*> cameras, Report report);
     ~ForceIpResponder();

@@ -43,12 +43,14 @@ namespace {
 
 std::mutex outputMutex;
 
-void say(const std::string& line) {
+void say(const std::string& line)
+{
     std::lock_guard<std::mutex> lock(outputMutex);
     std::cout << line << std::endl;
 }
 
-std::string dotted(uint32_t address) {
+std::string dotted(uint32_t address)
+{
     in_addr raw{};
     raw.s_addr = htonl(address);
     char text[INET_ADDRSTRLEN];
@@ -56,14 +58,16 @@ std::string dotted(uint32_t address) {
     return text;
 }
 
-int usage(const char* problem) {
+int usage(const char* problem)
+{
     std::cerr << "tarsier-gige-peer: " << problem << "\n"
               << "usage: tarsier-gige-peer --xml FILE [--forceip] --camera SPEC...\n";
     return 2;
 }
 
 PeerCamera* findCamera(const std::vector<std::unique_ptr<PeerCamera>>& cameras,
-                       const std::string& serial) {
+                       const std::string& serial)
+{
     for (const auto& camera : cameras) {
         if (camera->spec().serial == serial) {
             return camera.get();
@@ -73,7 +77,8 @@ PeerCamera* findCamera(const std::vector<std::unique_ptr<PeerCamera>>& cameras,
 }
 
 std::string runCommand(const std::vector<std::unique_ptr<PeerCamera>>& cameras,
-                       const std::string& line) {
+                       const std::string& line)
+{
     std::istringstream words(line);
     std::string command;
     std::string serial;
@@ -94,7 +99,8 @@ std::string runCommand(const std::vector<std::unique_ptr<PeerCamera>>& cameras,
         std::string addressText;
         words >> addressText;
         uint32_t value = 0;
-        const uint32_t address = static_cast<uint32_t>(std::strtoul(addressText.c_str(), nullptr, 0));
+        const uint32_t address =
+            static_cast<uint32_t>(std::strtoul(addressText.c_str(), nullptr, 0));
         if (!camera->readRegister(address, value)) {
             return "error camera " + serial + " is stopped";
         }
@@ -105,7 +111,8 @@ std::string runCommand(const std::vector<std::unique_ptr<PeerCamera>>& cameras,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (!onlyLoopbackNetwork()) {
         std::cerr << "tarsier-gige-peer: this network namespace has interfaces besides lo; "
                      "run it inside `unshare -n`\n";
@@ -152,8 +159,8 @@ int main(int argc, char** argv) {
         }
         responder = std::make_unique<ForceIpResponder>(
             served, [](const PeerCamera& camera, uint32_t ip, uint32_t mask, uint32_t gateway) {
-                say("forced " + camera.spec().serial + " " + dotted(ip) + " " + dotted(mask) +
-                    " " + dotted(gateway));
+                say("forced " + camera.spec().serial + " " + dotted(ip) + " " + dotted(mask) + " " +
+                    dotted(gateway));
             });
         std::string error;
         if (!responder->start(error)) {

@@ -47,7 +47,8 @@ constexpr uint32_t kGamma = 0x1018;  // a big-endian double
 constexpr double kFactoryGamma = 1.0;
 constexpr uint32_t kFactoryMask = 0xff000000;
 
-bool parseAddress(const std::string& text, uint32_t& out) {
+bool parseAddress(const std::string& text, uint32_t& out)
+{
     in_addr address{};
     if (inet_pton(AF_INET, text.c_str(), &address) != 1) {
         return false;
@@ -56,7 +57,8 @@ bool parseAddress(const std::string& text, uint32_t& out) {
     return true;
 }
 
-bool parseNumber(const std::string& text, uint32_t& out) {
+bool parseNumber(const std::string& text, uint32_t& out)
+{
     char* end = nullptr;
     const unsigned long value = std::strtoul(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value == 0 || value > 4096) {
@@ -69,7 +71,8 @@ bool parseNumber(const std::string& text, uint32_t& out) {
 // Every frame is the same ramp, shifted by the frame id, so that a frame
 // with bytes from two frames, or lost bytes, shows. The fake allocates each
 // buffer for the whole image, which it has not yet marked as received.
-void fillRamp(ArvBuffer* buffer, void*, guint32, guint32, ArvPixelFormat format) {
+void fillRamp(ArvBuffer* buffer, void*, guint32, guint32, ArvPixelFormat format)
+{
     size_t ignored = 0;
     auto* data = static_cast<uint8_t*>(const_cast<void*>(arv_buffer_get_data(buffer, &ignored)));
     const int width = arv_buffer_get_image_width(buffer);
@@ -87,7 +90,8 @@ void fillRamp(ArvBuffer* buffer, void*, guint32, guint32, ArvPixelFormat format)
     }
 }
 
-void writeText(ArvFakeCamera* camera, uint32_t address, size_t size, const std::string& text) {
+void writeText(ArvFakeCamera* camera, uint32_t address, size_t size, const std::string& text)
+{
     std::string field = text.substr(0, size - 1);
     field.resize(size, '\0');
     arv_fake_camera_write_memory(camera, address, static_cast<guint32>(size), field.data());
@@ -95,7 +99,8 @@ void writeText(ArvFakeCamera* camera, uint32_t address, size_t size, const std::
 
 }  // namespace
 
-bool parseCameraSpec(const std::string& text, CameraSpec& spec, std::string& error) {
+bool parseCameraSpec(const std::string& text, CameraSpec& spec, std::string& error)
+{
     std::istringstream fields(text);
     std::string field;
     while (std::getline(fields, field, ',')) {
@@ -142,13 +147,14 @@ bool parseCameraSpec(const std::string& text, CameraSpec& spec, std::string& err
 }
 
 PeerCamera::PeerCamera(CameraSpec spec, std::string genicamFile)
-    : spec_(std::move(spec)), genicamFile_(std::move(genicamFile)) {}
-
-PeerCamera::~PeerCamera() {
-    stop();
+    : spec_(std::move(spec)), genicamFile_(std::move(genicamFile))
+{
 }
 
-bool PeerCamera::start(std::string& error) {
+PeerCamera::~PeerCamera() { stop(); }
+
+bool PeerCamera::start(std::string& error)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (camera_ != nullptr) {
         return true;
@@ -171,7 +177,8 @@ bool PeerCamera::start(std::string& error) {
     return true;
 }
 
-bool PeerCamera::configure(std::string& error) {
+bool PeerCamera::configure(std::string& error)
+{
     ArvFakeCamera* camera = arv_gv_fake_camera_get_fake_camera(camera_);
     // The fake writes its own address once its thread runs; ours go after it.
     uint32_t ownAddress = 0;
@@ -218,7 +225,8 @@ bool PeerCamera::configure(std::string& error) {
     return true;
 }
 
-void PeerCamera::stop() {
+void PeerCamera::stop()
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (camera_ != nullptr) {
         g_object_unref(camera_);
@@ -226,12 +234,14 @@ void PeerCamera::stop() {
     }
 }
 
-bool PeerCamera::running() {
+bool PeerCamera::running()
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return camera_ != nullptr;
 }
 
-bool PeerCamera::readRegister(uint32_t address, uint32_t& value) {
+bool PeerCamera::readRegister(uint32_t address, uint32_t& value)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (camera_ == nullptr) {
         return false;
@@ -240,7 +250,8 @@ bool PeerCamera::readRegister(uint32_t address, uint32_t& value) {
                                          &value) != FALSE;
 }
 
-void PeerCamera::forceAddresses(uint32_t ip, uint32_t mask, uint32_t gateway) {
+void PeerCamera::forceAddresses(uint32_t ip, uint32_t mask, uint32_t gateway)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (camera_ == nullptr) {
         return;

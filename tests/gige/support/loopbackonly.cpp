@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-bool onlyLoopbackNetwork() {
+bool onlyLoopbackNetwork()
+{
     struct if_nameindex* interfaces = if_nameindex();
     if (interfaces == nullptr) {
         return false;

@@ -11,11 +11,13 @@ constexpr int kAnswerTimeoutMs = 15000;
 
 }  // namespace
 
-bool insidePrivateNetwork() {
+bool insidePrivateNetwork()
+{
     return qgetenv("TARSIER_GIGE_NETNS") == "1" && onlyLoopbackNetwork();
 }
 
-QString PeerCameraSpec::text() const {
+QString PeerCameraSpec::text() const
+{
     QString spec = QStringLiteral("address=%1,serial=%2").arg(address, serial);
     if (!mac.isEmpty()) {
         spec += QStringLiteral(",mac=") + mac;
@@ -26,11 +28,10 @@ QString PeerCameraSpec::text() const {
     return spec;
 }
 
-PeerProcess::~PeerProcess() {
-    quit();
-}
+PeerProcess::~PeerProcess() { quit(); }
 
-bool PeerProcess::start(const QList<PeerCameraSpec>& cameras, bool forceIpResponder) {
+bool PeerProcess::start(const QList<PeerCameraSpec>& cameras, bool forceIpResponder)
+{
     QStringList arguments{QStringLiteral("--xml"), QStringLiteral(TARSIER_GIGE_XML)};
     if (forceIpResponder) {
         arguments << QStringLiteral("--forceip");
@@ -49,7 +50,8 @@ bool PeerProcess::start(const QList<PeerCameraSpec>& cameras, bool forceIpRespon
     return true;
 }
 
-void PeerProcess::quit() {
+void PeerProcess::quit()
+{
     if (process_.state() == QProcess::NotRunning) {
         return;
     }
@@ -61,7 +63,8 @@ void PeerProcess::quit() {
     }
 }
 
-bool PeerProcess::command(const QString& line, QString& reply) {
+bool PeerProcess::command(const QString& line, QString& reply)
+{
     process_.write((line + QLatin1Char('\n')).toUtf8());
     if (!nextAnswer(reply, kAnswerTimeoutMs)) {
         error_ = QStringLiteral("no answer to ") + line;
@@ -74,7 +77,8 @@ bool PeerProcess::command(const QString& line, QString& reply) {
     return true;
 }
 
-bool PeerProcess::nextAnswer(QString& line, int timeoutMs) {
+bool PeerProcess::nextAnswer(QString& line, int timeoutMs)
+{
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         while (process_.canReadLine()) {
@@ -91,17 +95,20 @@ bool PeerProcess::nextAnswer(QString& line, int timeoutMs) {
     }
 }
 
-bool PeerProcess::stopCamera(const QString& serial) {
+bool PeerProcess::stopCamera(const QString& serial)
+{
     QString reply;
     return command(QStringLiteral("stop ") + serial, reply);
 }
 
-bool PeerProcess::startCamera(const QString& serial) {
+bool PeerProcess::startCamera(const QString& serial)
+{
     QString reply;
     return command(QStringLiteral("start ") + serial, reply);
 }
 
-bool PeerProcess::readRegister(const QString& serial, quint32 address, quint32& value) {
+bool PeerProcess::readRegister(const QString& serial, quint32 address, quint32& value)
+{
     QString reply;
     if (!command(QStringLiteral("read %1 0x%2").arg(serial).arg(address, 0, 16), reply) ||
         !reply.startsWith(QLatin1String("value "))) {
@@ -112,7 +119,8 @@ bool PeerProcess::readRegister(const QString& serial, quint32 address, quint32& 
     return ok;
 }
 
-QString PeerProcess::waitForForced(const QString& serial, int timeoutMs) {
+QString PeerProcess::waitForForced(const QString& serial, int timeoutMs)
+{
     const QString prefix = QStringLiteral("forced ") + serial + QLatin1Char(' ');
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {

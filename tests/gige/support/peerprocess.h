@@ -9,12 +9,13 @@
 
 // Skips the test unless it runs inside run-in-netns.sh's private namespace
 // with nothing but loopback: no fake camera may answer on a real network.
-#define GIGE_REQUIRE_PRIVATE_NETWORK()                                                      \
-    do {                                                                                    \
-        if (!insidePrivateNetwork()) {                                                      \
-            QSKIP("needs a private loopback-only network namespace (run as root through " \
-                  "run-in-netns.sh)");                                                      \
-        }                                                                                   \
+#define GIGE_REQUIRE_PRIVATE_NETWORK()                                                  \
+    do {                                                                                \
+        if (!insidePrivateNetwork()) {                                                  \
+            QSKIP(                                                                      \
+                "needs a private loopback-only network namespace (run as root through " \
+                "run-in-netns.sh)");                                                    \
+        }                                                                               \
     } while (false)
 
 bool insidePrivateNetwork();

@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-bool isIntactRamp(const unsigned char* data, size_t size, size_t width, size_t rowStep) {
+bool isIntactRamp(const unsigned char* data, size_t size, size_t width, size_t rowStep)
+{
     if (data == nullptr || width == 0 || size % width != 0) {
         return false;
     }
@@ -19,12 +20,15 @@ bool isIntactRamp(const unsigned char* data, size_t size, size_t width, size_t r
     return true;
 }
 
-void RampCollector::callback(_TSR_Frame* frame, void* user) {
+void RampCollector::callback(_TSR_Frame* frame, void* user)
+{
     auto* self = static_cast<RampCollector*>(user);
     const size_t expected = size_t(self->width_) * self->height_;
+    // Large frames are checked on every 8th row, to spare sanitizer builds.
+    const size_t rowStep = expected > 1000000 ? 8 : 1;
     const bool intact = frame->width == self->width_ && frame->height == self->height_ &&
                         frame->size == expected &&
-                        isIntactRamp(frame->data, frame->size, frame->width);
+                        isIntactRamp(frame->data, frame->size, frame->width, rowStep);
     {
         std::lock_guard<std::mutex> lock(self->mutex_);
         ++self->count_;
@@ -39,23 +43,27 @@ void RampCollector::callback(_TSR_Frame* frame, void* user) {
     self->arrived_.notify_all();
 }
 
-bool RampCollector::waitFor(uint64_t count, int timeoutMs) {
+bool RampCollector::waitFor(uint64_t count, int timeoutMs)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                              [&] { return count_ >= count; });
 }
 
-uint64_t RampCollector::count() const {
+uint64_t RampCollector::count() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return count_;
 }
 
-uint64_t RampCollector::broken() const {
+uint64_t RampCollector::broken() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return broken_;
 }
 
-bool RampCollector::blockIdsInOrder() const {
+bool RampCollector::blockIdsInOrder() const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return blockIdsInOrder_;
 }

@@ -1,0 +1,119 @@
+// camhost, the reference host, run unchanged on the GigE backend against the
+// test peer's fake camera: it lists the camera, grabs frames and triggers.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "peerprocess.h"
+#include "rampframes.h"
+
+namespace {
+
+const QString kSerial = QStringLiteral("TS300002");
+const QString kKey = QStringLiteral("Tarsier-TS-GV1-TS300002");
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+};
+
+Run camhost(const QStringList& arguments, const QString& folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(
+        QStringLiteral(TARSIER_CAMHOST),
+        QStringList{QStringLiteral("--plugin"), QStringLiteral(TARSIER_PLUGIN_FILE)} + arguments);
+    Run run;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
+        run.exitCode = process.exitCode();
+    }
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+}
+
+// The pixels of a binary PGM ("P5 width height 255" and the bytes).
+bool readPgm(const QString& path, int& width, int& height, QByteArray& pixels)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    const QList<QByteArray> header = content.simplified().split(' ');
+    if (header.size() < 4 || header[0] != "P5") {
+        return false;
+    }
+    width = header[1].toInt();
+    height = header[2].toInt();
+    pixels = content.right(width * height);
+    return pixels.size() == width * height;
+}
+
+}  // namespace
+
+class TestGigeCamhost : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void listsTheCamera();
+    void savesIntactFrames_data();
+    void savesIntactFrames();
+
+private:
+    PeerProcess peer;
+    QTemporaryDir folder;
+};
+
+void TestGigeCamhost::initTestCase()
+{
+    GIGE_REQUIRE_PRIVATE_NETWORK();
+    QVERIFY(folder.isValid());
+    QVERIFY2(peer.start(
+                 {{QStringLiteral("127.0.0.2"), kSerial, QStringLiteral("02:54:53:00:03:02"), {}}}),
+             qPrintable(peer.errorText()));
+}
+
+void TestGigeCamhost::cleanupTestCase() { peer.quit(); }
+
+void TestGigeCamhost::listsTheCamera()
+{
+    const Run run = camhost({QStringLiteral("list")}, folder.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("0 ") + kKey + QLatin1Char('\n'));
+}
+
+void TestGigeCamhost::savesIntactFrames_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("grab") << QStringList{"grab", "-n", "5", "-o", "grabbed.pgm"} << "grabbed.pgm";
+    QTest::newRow("software trigger")
+        << QStringList{"trigger", "-n", "2", "-o", "shot-#.pgm"} << "shot-2.pgm";
+}
+
+void TestGigeCamhost::savesIntactFrames()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+
+    const Run run = camhost(arguments, folder.path());
+    QCOMPARE(run.exitCode, 0);
+    int width = 0;
+    int height = 0;
+    QByteArray pixels;
+    QVERIFY2(readPgm(folder.filePath(file), width, height, pixels), qPrintable(run.out));
+    QCOMPARE(width, 640);
+    QCOMPARE(height, 480);
+    QVERIFY(isIntactRamp(reinterpret_cast<const unsigned char*>(pixels.constData()),
+                         size_t(pixels.size()), size_t(width)));
+}
+
+QTEST_GUILESS_MAIN(TestGigeCamhost)
+#include "tst_gigecamhost.moc"
