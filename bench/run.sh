@@ -19,10 +19,13 @@ cmake --build "$build" -j"$jobs" --target tarsier_benchmarks
 
 export TSSDK_BACKEND=sim TSSDK_SIM_SCENE=
 mkdir -p "$results"
-for program in bench_handoff bench_simrate; do
-    "$build/bench/$program" --benchmark_filter="$filter" \
-        --benchmark_out="$results/$program.json" --benchmark_out_format=json
-done
+# The hand-off figures are medians of five runs; the rate search takes long
+# enough to run once.
+"$build/bench/bench_handoff" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results/bench_handoff.json" --benchmark_out_format=json
+"$build/bench/bench_simrate" --benchmark_filter="$filter" \
+    --benchmark_out="$results/bench_simrate.json" --benchmark_out_format=json
 if [ -x "$build/bench/bench_gige" ]; then
     # Only loopback, with the fake camera's own address on it.
     TSSDK_BACKEND=gige TARSIER_GIGE_NETNS=1 unshare -n sh -c '
