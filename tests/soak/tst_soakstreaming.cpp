@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int fullSpeed = 4;
+constexpr int triggeredFrames = 3;
 // The control thread goes round the cameras for a few seconds, at least
 // minRounds and at most maxRounds times.
 constexpr int minRounds = 20;
@@ -162,14 +163,29 @@ private slots:
         for (auto& streamed : streams) {
             const QByteArray key = streamed->spec.key;
             QVERIFY2(streamed->torn == 0, key.constData());
-            // Each fetched frame was counted once; counting never invents frames.
+            // Every fetched frame was counted; frames overwritten before a
+            // fetch were counted too.
             QVERIFY2(streamed->counted >= streamed->fetched + streamed->fetchedAfterStop,
                      key.constData());
+            TarsierCamera& camera = *streamed->camera;
             int fps = -1;
-            QVERIFY2(!streamed->camera->CheckFPS(fps), key.constData());
+            QVERIFY2(!camera.CheckFPS(fps), key.constData());
             QCOMPARE(fps, 0);
-            QVERIFY2(!streamed->camera->GetImage(image.data()), key.constData());
-            streamed->camera->CameraClose();
+            QVERIFY2(!camera.GetImage(image.data()), key.constData());
+
+            // After all that the camera counts exactly the frames it is sent.
+            camera.CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
+            QVERIFY(camera.CameraStart());
+            for (int i = 0; i < triggeredFrames; ++i) {
+                camera.SoftWareTrig();
+                QVERIFY(soakrig::waitFor([&] { return camera.GetImage(image.data()); }));
+                QVERIFY(soakrig::isWholeFrame(image.data(), streamed->spec.width,
+                                              streamed->spec.height));
+            }
+            QVERIFY(camera.CheckFPS(fps));
+            QCOMPARE(fps, triggeredFrames);
+            camera.CameraStop();
+            camera.CameraClose();
         }
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
     }
