@@ -4,7 +4,7 @@
 # cameras listen on 127.0.0.2 to 127.0.0.4 and on 127.0.0.253 (the address
 # that automatic IP assignment hands to the first camera it re-addresses on
 # 127.0.0.1). A fake camera needs an address of its own that is assigned to
-# lo.
+# lo. A default route via 127.0.0.254 gives the interface a gateway.
 #
 # Where no namespace can be made (not root), the test runs without
 # TARSIER_GIGE_NETNS and skips everything that would touch the network.
@@ -14,6 +14,7 @@ if unshare -n true 2>/dev/null; then
         for address in 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.253; do
             ip addr add $address/8 dev lo || exit 1
         done &&
+        ip route add default via 127.0.0.254 dev lo &&
         TARSIER_GIGE_NETNS=1 exec "$@"' sh "$@"
 fi
 echo "run-in-netns.sh: no private network namespace (needs root); GigE tests skip" >&2

@@ -153,14 +153,15 @@ void TestGigePlugin::findCamerasKeepsTheVendorsAndReaddressesTheMisconfigured()
     QCOMPARE(keys, QStringList({QString(keyOf(kSmallSerial)), QString(keyOf(kLargeSerial)),
                                 QString(keyOf(kMisaddressedSerial))}));
 
-    // Only the camera outside the interface's subnet was given an address,
-    // and kept it as its persistent one.
+    // Only the camera outside the interface's subnet was given an address, in
+    // the subnet and with the gateway of the interface, and kept it as its
+    // persistent one.
     QCOMPARE(peer.waitForForced(kMisaddressedSerial, 5000),
-             QStringLiteral("forced TS100253 127.0.0.253 255.0.0.0 0.0.0.0"));
+             QStringLiteral("forced TS100253 127.0.0.253 255.0.0.0 127.0.0.254"));
     QCOMPARE(registerOf(kMisaddressedSerial, 0x14) & 1u, 1u);
     QCOMPARE(registerOf(kMisaddressedSerial, 0x64c), 0x7f0000fdu);
     QCOMPARE(registerOf(kMisaddressedSerial, 0x65c), 0xff000000u);
-    QCOMPARE(registerOf(kMisaddressedSerial, 0x66c), 0u);
+    QCOMPARE(registerOf(kMisaddressedSerial, 0x66c), 0x7f0000feu);
     for (const QString& serial : {kSmallSerial, kLargeSerial, kOtherVendorSerial}) {
         QCOMPARE(peer.waitForForced(serial, 0), QString());
         QCOMPARE(registerOf(serial, 0x64c), 0u);

@@ -216,12 +216,12 @@ void TestGigeSdk::enumerationDescribesEachCamera()
     QCOMPARE(QString(found->gige.mac), mac);
     QCOMPARE(QString(found->gige.ip), ip);
     QCOMPARE(QString(found->gige.subnetMask), QStringLiteral("255.0.0.0"));
-    QCOMPARE(QString(found->gige.gateway), QStringLiteral("0.0.0.0"));
+    QCOMPARE(QString(found->gige.gateway), QStringLiteral("127.0.0.254"));
     QCOMPARE(QString(found->gige.ipConfigValidity), validity);
     // Every camera answers on 127.0.0.1 first, and its subnet holds them all.
     QCOMPARE(QString(found->gige.interfaceIp), QStringLiteral("127.0.0.1"));
     QCOMPARE(QString(found->gige.interfaceSubnetMask), QStringLiteral("255.0.0.0"));
-    QCOMPARE(QString(found->gige.interfaceGateway), QStringLiteral("0.0.0.0"));
+    QCOMPARE(QString(found->gige.interfaceGateway), QStringLiteral("127.0.0.254"));
 }
 
 void TestGigeSdk::featuresReachTheCameraWithTheirChecks_data()

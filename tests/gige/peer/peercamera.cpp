@@ -46,6 +46,7 @@ constexpr RegisterDefault kFactory[] = {
 constexpr uint32_t kGamma = 0x1018;  // a big-endian double
 constexpr double kFactoryGamma = 1.0;
 constexpr uint32_t kFactoryMask = 0xff000000;
+constexpr uint32_t kFactoryGateway = 0x7f0000fe;  // 127.0.0.254
 
 bool parseAddress(const std::string& text, uint32_t& out)
 {
@@ -206,7 +207,7 @@ bool PeerCamera::configure(std::string& error)
         arv_fake_camera_write_register(camera, kCurrentIp, claimed);
     }
     arv_fake_camera_write_register(camera, kCurrentMask, kFactoryMask);
-    arv_fake_camera_write_register(camera, kCurrentGateway, 0);
+    arv_fake_camera_write_register(camera, kCurrentGateway, kFactoryGateway);
     writeText(camera, kVendorName, 32, spec_.vendor);
     writeText(camera, kModelName, 32, spec_.model);
     writeText(camera, kDeviceVersion, 32, "1.0.0");
