@@ -86,17 +86,19 @@ int GigeDevice::close()
     std::unique_ptr<GigeStream> stream;
     std::unique_ptr<Heartbeat> heartbeat;
     ArvDevice* device = nullptr;
+    gulong controlLostHandler = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stream = detachStream();
         heartbeat = std::move(heartbeat_);
         device = std::exchange(device_, nullptr);
+        controlLostHandler = std::exchange(controlLostHandler_, 0);
     }
     // Joined without mutex_, which a callback still running may be waiting for.
     stream.reset();
     heartbeat.reset();
     if (device != nullptr) {
-        g_signal_handler_disconnect(device, controlLostHandler_);
+        g_signal_handler_disconnect(device, controlLostHandler);
         // Leaves control; on a camera that went away this waits for Aravis's timeouts.
         g_object_unref(device);
     }

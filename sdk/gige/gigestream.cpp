@@ -1,6 +1,9 @@
 #include "gigestream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
 
 #include "aravisstatus.h"
 
@@ -23,73 +26,38 @@ int64_t poolSize(int64_t payloadSize)
     return std::min(kMostBuffers, std::max(kFewestBuffers, kPoolBudget / payloadSize));
 }
 
+// The receiver whose sink this thread is running, if any.
+thread_local const void* deliveringFor = nullptr;
+
 }  // namespace
 
-int GigeStream::create(ArvDevice* device, int64_t payloadSize, FrameSink sink,
-                       std::unique_ptr<GigeStream>& out)
+struct GigeStream::Receiver {
+    explicit Receiver(FrameSink frameSink) : sink(std::move(frameSink)) {}
+
+    static void onStreamEvent(void* self, ArvStreamCallbackType type, ArvBuffer* buffer);
+    void deliver(ArvStream* stream, ArvBuffer* buffer);
+
+    const FrameSink sink;
+    std::atomic<ArvStream*> stream{nullptr};  // set once the stream exists
+    std::atomic<bool> stopped{false};
+    std::atomic<uint64_t> received{0};  // buffers completed or failed, for block ids
+    std::atomic<uint64_t> delivered{0};
+};
+
+void GigeStream::Receiver::onStreamEvent(void* self, ArvStreamCallbackType type, ArvBuffer* buffer)
 {
-    if (payloadSize <= 0) {
-        return TSR_E_ERROR;
-    }
-    std::unique_ptr<GigeStream> made(new GigeStream(std::move(sink)));
-    GError* error = nullptr;
-    ArvStream* stream =
-        arv_device_create_stream(device, &GigeStream::onStreamEvent, made.get(), &error);
-    const int status = takeStatus(error);
-    if (status != TSR_OK || stream == nullptr) {
-        if (stream != nullptr) {
-            g_object_unref(stream);
-        }
-        return status != TSR_OK ? status : TSR_E_ERROR;
-    }
-    if (ARV_IS_GV_STREAM(stream)) {
-        g_object_set(stream, "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_FIXED,
-                     "socket-buffer-size", kSocketBufferSize, nullptr);
-    }
-    made->stream_ = stream;
-    for (int64_t i = 0; i < poolSize(payloadSize); ++i) {
-        arv_stream_push_buffer(stream, arv_buffer_new_allocate(static_cast<size_t>(payloadSize)));
-    }
-    out = std::move(made);
-    return TSR_OK;
-}
-
-GigeStream::GigeStream(FrameSink sink) : sink_(std::move(sink)) {}
-
-GigeStream::~GigeStream() { stop(); }
-
-void GigeStream::stop()
-{
-    ArvStream* stream = stream_;
-    if (stream == nullptr) {
-        return;
-    }
-    guint64 completed = 0;
-    guint64 failures = 0;
-    guint64 underruns = 0;
-    arv_stream_get_statistics(stream, &completed, &failures, &underruns);
-    finalFailures_ = failures;
-    finalUnderruns_ = underruns;
-    // The last reference: finalising joins the stream thread, which reads
-    // stream_ until then.
-    g_object_unref(stream);
-    stream_ = nullptr;
-}
-
-void GigeStream::onStreamEvent(void* self, ArvStreamCallbackType type, ArvBuffer* buffer)
-{
-    auto* owner = static_cast<GigeStream*>(self);
-    ArvStream* stream = owner->stream_;
+    auto* receiver = static_cast<Receiver*>(self);
+    ArvStream* stream = receiver->stream;
     if (type == ARV_STREAM_CALLBACK_TYPE_BUFFER_DONE && buffer != nullptr && stream != nullptr) {
-        owner->deliver(stream, buffer);
+        receiver->deliver(stream, buffer);
     }
 }
 
-void GigeStream::deliver(ArvStream* stream, ArvBuffer* buffer)
+void GigeStream::Receiver::deliver(ArvStream* stream, ArvBuffer* buffer)
 {
-    const uint64_t blockId = ++received_;
+    const uint64_t blockId = ++received;
     // Failed buffers are counted by Aravis among its failures.
-    if (arv_buffer_get_status(buffer) == ARV_BUFFER_STATUS_SUCCESS) {
+    if (arv_buffer_get_status(buffer) == ARV_BUFFER_STATUS_SUCCESS && !stopped) {
         size_t size = 0;
         const void* data = arv_buffer_get_image_data(buffer, &size);
         if (data == nullptr) {
@@ -103,8 +71,10 @@ void GigeStream::deliver(ArvStream* stream, ArvBuffer* buffer)
         frame.pixelFormat = static_cast<uint32_t>(arv_buffer_get_image_pixel_format(buffer));
         frame.blockId = blockId;
         frame.timestamp = arv_buffer_get_timestamp(buffer);
-        sink_(frame);
-        ++delivered_;
+        deliveringFor = this;
+        sink(frame);
+        deliveringFor = nullptr;
+        ++delivered;
     }
     // Aravis queues this buffer for output once we return; the ones queued
     // before go back into the pool now.
@@ -113,11 +83,67 @@ void GigeStream::deliver(ArvStream* stream, ArvBuffer* buffer)
     }
 }
 
+int GigeStream::create(ArvDevice* device, int64_t payloadSize, FrameSink sink,
+                       std::unique_ptr<GigeStream>& out)
+{
+    if (payloadSize <= 0) {
+        return TSR_E_ERROR;
+    }
+    auto receiver = std::make_shared<Receiver>(std::move(sink));
+    GError* error = nullptr;
+    ArvStream* stream =
+        arv_device_create_stream(device, &Receiver::onStreamEvent, receiver.get(), &error);
+    const int status = takeStatus(error);
+    if (status != TSR_OK || stream == nullptr) {
+        if (stream != nullptr) {
+            g_object_unref(stream);
+        }
+        return status != TSR_OK ? status : TSR_E_ERROR;
+    }
+    if (ARV_IS_GV_STREAM(stream)) {
+        g_object_set(stream, "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_FIXED,
+                     "socket-buffer-size", kSocketBufferSize, nullptr);
+    }
+    receiver->stream = stream;
+    for (int64_t i = 0; i < poolSize(payloadSize); ++i) {
+        arv_stream_push_buffer(stream, arv_buffer_new_allocate(static_cast<size_t>(payloadSize)));
+    }
+    out.reset(new GigeStream(receiver));
+    out->stream_ = stream;
+    return TSR_OK;
+}
+
+GigeStream::GigeStream(std::shared_ptr<Receiver> receiver) : receiver_(std::move(receiver)) {}
+
+GigeStream::~GigeStream() { stop(); }
+
+void GigeStream::stop()
+{
+    if (stream_ == nullptr) {
+        return;
+    }
+    receiver_->stopped = true;
+    guint64 completed = 0;
+    guint64 failures = 0;
+    guint64 underruns = 0;
+    arv_stream_get_statistics(stream_, &completed, &failures, &underruns);
+    finalFailures_ = failures;
+    finalUnderruns_ = underruns;
+    ArvStream* stream = std::exchange(stream_, nullptr);
+    if (deliveringFor == receiver_.get()) {
+        // The stream thread cannot join itself: it is let go by another
+        // thread, which keeps the receiver until the stream has ended.
+        std::thread([stream, receiver = receiver_] { g_object_unref(stream); }).detach();
+        return;
+    }
+    // The last reference: finalising joins the stream thread.
+    g_object_unref(stream);
+}
+
 void GigeStream::statistics(_TSR_StreamStatistics& out) const
 {
-    out.delivered = delivered_;
-    ArvStream* stream = stream_;
-    if (stream == nullptr) {
+    out.delivered = receiver_->delivered;
+    if (stream_ == nullptr) {
         out.failed = finalFailures_;
         out.underruns = finalUnderruns_;
         return;
@@ -125,7 +151,7 @@ void GigeStream::statistics(_TSR_StreamStatistics& out) const
     guint64 completed = 0;
     guint64 failures = 0;
     guint64 underruns = 0;
-    arv_stream_get_statistics(stream, &completed, &failures, &underruns);
+    arv_stream_get_statistics(stream_, &completed, &failures, &underruns);
     out.failed = failures;
     out.underruns = underruns;
 }

@@ -7,7 +7,6 @@
 
 #include <arv.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -25,21 +24,21 @@ public:
     GigeStream(const GigeStream&) = delete;
     GigeStream& operator=(const GigeStream&) = delete;
 
-    // Returns once the stream thread has ended: no sink call runs after.
-    // The statistics stay as they were at the end.
+    // No sink call starts after this; from any thread but the stream's own
+    // it also returns only once the stream thread has ended. From inside the
+    // sink the thread ends after the sink returns, in the background. The
+    // statistics stay as they were at the stop.
     void stop();
     void statistics(_TSR_StreamStatistics& out) const;
 
 private:
-    explicit GigeStream(FrameSink sink);
-    static void onStreamEvent(void* self, ArvStreamCallbackType type, ArvBuffer* buffer);
-    void deliver(ArvStream* stream, ArvBuffer* buffer);
+    // What the stream thread works with; it outlives the Aravis stream.
+    struct Receiver;
 
-    const FrameSink sink_;
-    // Set once the stream exists; read by the stream thread.
-    std::atomic<ArvStream*> stream_{nullptr};
-    std::atomic<uint64_t> received_{0};  // buffers completed or failed, for block ids
-    std::atomic<uint64_t> delivered_{0};
+    explicit GigeStream(std::shared_ptr<Receiver> receiver);
+
+    std::shared_ptr<Receiver> receiver_;
+    ArvStream* stream_ = nullptr;
     // Aravis's counts, kept when the stream stops.
     uint64_t finalFailures_ = 0;
     uint64_t finalUnderruns_ = 0;

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -80,6 +81,33 @@ private:
     bool open_ = false;
 };
 
+// A frame callback that, at the third frame, calls the SDK for its own handle.
+struct CallingBack {
+    TSR_HANDLE handle = nullptr;
+    QString action;
+    std::atomic<int> frames{0};
+    std::atomic<int> status{1};
+    std::atomic<bool> acted{false};
+
+    static void callback(_TSR_Frame*, void* user)
+    {
+        auto* self = static_cast<CallingBack*>(user);
+        if (++self->frames != 3) {
+            return;
+        }
+        if (self->action == "stop") {
+            self->status = TSR_StopGrabbing(self->handle);
+        } else if (self->action == "destroy") {
+            self->status = TSR_DestroyHandle(self->handle);
+        } else {
+            int64_t width = 0;
+            const int read = TSR_GetIntFeatureValue(self->handle, "Width", &width);
+            self->status = read == TSR_OK && width == 640 ? TSR_OK : TSR_E_ERROR;
+        }
+        self->acted = true;
+    }
+};
+
 // One feature value, written and read as the row's kind says.
 int writeFeature(TSR_HANDLE handle, const QString& kind, const char* name, const QString& value)
 {
@@ -150,6 +178,8 @@ private slots:
     void streamDeliversIntactFramesAtTheSetRate_data();
     void streamDeliversIntactFramesAtTheSetRate();
     void softwareTriggerGivesOneFramePerTrigger();
+    void frameCallbackMayCallBack_data();
+    void frameCallbackMayCallBack();
     void forceIpWithoutAnAnswerTimesOut();
     void forceIpReaddressesTheCamera();
     void linkLossIsReportedAndTheCameraOpensAgain();
@@ -427,6 +457,45 @@ void TestGigeSdk::softwareTriggerGivesOneFramePerTrigger()
     QCOMPARE(TSR_StopGrabbing(handle), TSR_OK);
     QCOMPARE(TSR_SetEnumFeatureSymbol(handle, "TriggerMode", "Off"), TSR_OK);
     QCOMPARE(TSR_Close(handle), TSR_OK);
+}
+
+void TestGigeSdk::frameCallbackMayCallBack_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("framesGoOn");
+
+    QTest::newRow("stop grabbing") << "stop" << false;
+    QTest::newRow("destroy the handle") << "destroy" << false;
+    QTest::newRow("read a feature") << "read" << true;
+}
+
+void TestGigeSdk::frameCallbackMayCallBack()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, framesGoOn);
+
+    OpenedCamera camera(kStreamSerial);
+    QVERIFY(camera.isOpen());
+    QCOMPARE(TSR_SetIntFeatureValue(camera.handle(), "Width", 640), TSR_OK);
+    QCOMPARE(TSR_SetIntFeatureValue(camera.handle(), "Height", 480), TSR_OK);
+    CallingBack callingBack;
+    callingBack.handle = camera.handle();
+    callingBack.action = action;
+    QCOMPARE(TSR_AttachGrabbing(camera.handle(), &CallingBack::callback, &callingBack), TSR_OK);
+    QCOMPARE(TSR_StartGrabbing(camera.handle()), TSR_OK);
+    QTRY_VERIFY_WITH_TIMEOUT(callingBack.acted, 20000);
+    QCOMPARE(callingBack.status.load(), TSR_OK);
+    // At 20 frames a second, a running stream sends several meanwhile.
+    QThread::msleep(500);
+    QCOMPARE(callingBack.frames > 3, framesGoOn);
+    if (action == "destroy") {
+        QCOMPARE(TSR_Close(camera.handle()), TSR_E_INVALID_HANDLE);
+        return;
+    }
+    if (framesGoOn) {
+        QCOMPARE(TSR_StopGrabbing(camera.handle()), TSR_OK);
+    }
+    QCOMPARE(TSR_Close(camera.handle()), TSR_OK);
 }
 
 void TestGigeSdk::forceIpWithoutAnAnswerTimesOut()
