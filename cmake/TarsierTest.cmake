@@ -1,7 +1,8 @@
 # tarsier_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
 #                  [LABELS <labels...>] [TIMEOUT <seconds>])
 # A QtTest executable under CTest. Tests run with the built-in simulated scene
-# unless they load their own.
+# unless they load their own. Under ThreadSanitizer, reports raised from inside
+# the uninstrumented Qt libraries are not ours (tests/qt-uninstrumented.supp).
 function(tarsier_add_test)
     cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -14,4 +15,8 @@ function(tarsier_add_test)
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
         ENVIRONMENT "TSSDK_SIM_SCENE=;TSSDK_BACKEND=sim")
+    if(TARSIER_SANITIZE STREQUAL "thread")
+        set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT
+            "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/qt-uninstrumented.supp")
+    endif()
 endfunction()
