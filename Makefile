@@ -5,9 +5,9 @@ JOBS ?= $(shell nproc)
 # Every Debian package the build, the tests and the benchmarks need.
 PACKAGES := build-essential cmake pkg-config qtbase5-dev \
             libaravis-dev libusb-1.0-0-dev iproute2 util-linux \
-            libbenchmark-dev clang libclang-rt-14-dev
+            libbenchmark-dev clang libclang-rt-14-dev python3
 
-.PHONY: deps build test run bench clean
+.PHONY: deps build test run bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh $(PACKAGES)
@@ -23,5 +23,11 @@ run: build
 	$(BUILD)/bin/camhost list
 	$(BUILD)/bin/camhost grab -o frame.png
 
+bench: deps
+	JOBS=$(JOBS) bench/run.sh
+
+fuzz: deps
+	JOBS=$(JOBS) fuzz/run-fuzzers.sh
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz build-bench

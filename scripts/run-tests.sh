@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the project three times (plain, AddressSanitizer with
-# UndefinedBehaviorSanitizer, ThreadSanitizer) and runs the whole suite in each.
-# Any failing test or sanitizer report fails the run.
+# UndefinedBehaviorSanitizer, ThreadSanitizer) and runs the whole suite in each,
+# then runs each fuzz target for a bounded time from its seed corpus.
+# Any failing test, sanitizer report or fuzzer finding fails the run.
 set -eu
 
 jobs=${JOBS:-$(nproc)}
@@ -24,3 +25,5 @@ run_suite() {
 run_suite build
 run_suite build-asan -DTARSIER_SANITIZE=address
 run_suite build-tsan -DTARSIER_SANITIZE=thread
+
+JOBS=$jobs FUZZ_SECONDS=${FUZZ_SECONDS:-60} "$root/fuzz/run-fuzzers.sh"
