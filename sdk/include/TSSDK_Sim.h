@@ -92,6 +92,15 @@ TSR_API int TSR_Sim_PulseLine(const char* key, int line);
  * wins), "-" the calls without one. */
 TSR_API int TSR_Sim_FailCall(const char* key, const char* function, int status, int count);
 
+/* As TSR_Sim_FailCall, for only the calls of function (a TSR_ function
+ * that names a feature: the ...Feature... calls) naming that feature, as
+ * in the call log. For a call, an entry for its feature wins over one for
+ * the whole function; within each, the device's own entry wins over "*".
+ * A function without a feature, or a null or empty feature:
+ * TSR_E_INVALID_PARAMETER. */
+TSR_API int TSR_Sim_FailFeatureCall(const char* key, const char* function, const char* feature,
+                                    int status, int count);
+
 /* A snapshot of the call log (format above), valid until the next
  * TSR_Sim_CallLog call on the same thread. */
 TSR_API const char* TSR_Sim_CallLog(void);

@@ -2,14 +2,15 @@
 
 namespace tssdk::sim {
 
-void FaultInjector::set(const std::string& key, const std::string& function, int status, int count)
+void FaultInjector::set(const std::string& key, const std::string& function,
+                        const std::string& feature, int status, int count)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (count == 0) {
-        faults_.erase({key, function});
+        faults_.erase({key, function, feature});
         return;
     }
-    faults_[{key, function}] = Fault{status, count};
+    faults_[{key, function, feature}] = Fault{status, count};
 }
 
 void FaultInjector::clearAll()
@@ -18,12 +19,26 @@ void FaultInjector::clearAll()
     faults_.clear();
 }
 
-int FaultInjector::take(const std::string& key, const std::string& function)
+std::map<FaultInjector::Target, FaultInjector::Fault>::iterator FaultInjector::find(
+    const std::string& key, const std::string& function, const std::string& feature)
+{
+    auto it = faults_.find({key, function, feature});
+    if (it == faults_.end() && key != "-") {
+        it = faults_.find({"*", function, feature});
+    }
+    return it;
+}
+
+int FaultInjector::take(const std::string& key, const std::string& function,
+                        const std::string& feature)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = faults_.find({key, function});
-    if (it == faults_.end() && key != "-") {
-        it = faults_.find({"*", function});
+    auto it = faults_.end();
+    if (!feature.empty()) {
+        it = find(key, function, feature);
+    }
+    if (it == faults_.end()) {
+        it = find(key, function, std::string());
     }
     if (it == faults_.end()) {
         return 0;

@@ -296,7 +296,7 @@ void readFailures(const JsonValue& v, const std::string& path, std::vector<Scene
         const std::string at = path + "[" + std::to_string(i) + "]";
         const JsonValue& item = v.items[i];
         expectKind(item, JsonValue::Kind::Object, at);
-        allowOnly(item, {"function", "status", "count"}, at);
+        allowOnly(item, {"function", "feature", "status", "count"}, at);
         SceneFailure failure;
         const JsonValue* function = item.member("function");
         if (function == nullptr) {
@@ -307,6 +307,16 @@ void readFailures(const JsonValue& v, const std::string& path, std::vector<Scene
             refuse(at + ".function", quoted(function->text) + " is not a TSR_ function");
         }
         failure.function = function->text;
+        if (const JsonValue* feature = item.member("feature")) {
+            expectKind(*feature, JsonValue::Kind::String, at + ".feature");
+            if (feature->text.empty()) {
+                refuse(at + ".feature", "an empty name matches no call");
+            }
+            if (!takesFeature(failure.function)) {
+                refuse(at + ".feature", quoted(failure.function) + " takes no feature");
+            }
+            failure.feature = feature->text;
+        }
         const JsonValue* status = item.member("status");
         if (status == nullptr) {
             refuse(at + ".status", "missing");

@@ -20,6 +20,7 @@ struct AddressConfig {
 
 struct SceneFailure {
     std::string function;
+    std::string feature;  // empty: every call of the function
     int status = 0;
     int count = -1;  // -1: every call
 };

@@ -55,6 +55,32 @@ int explained(int status, const char* key, const char* what)
                                 std::to_string(status));
 }
 
+// Checks and records a failure for TSR_Sim_FailCall and
+// TSR_Sim_FailFeatureCall; an empty feature covers the whole function.
+int injectFailure(const char* key, const char* function, const std::string& feature, int status,
+                  int count)
+{
+    if (key == nullptr || function == nullptr) {
+        return failWith(TSR_E_INVALID_PARAMETER, "no key or no function given");
+    }
+    if (!tssdk::sim::isTsrFunction(function)) {
+        return failWith(TSR_E_INVALID_PARAMETER,
+                        std::string("\"") + function + "\" is not a TSR_ function");
+    }
+    if (!feature.empty() && !tssdk::sim::takesFeature(function)) {
+        return failWith(TSR_E_INVALID_PARAMETER,
+                        std::string("\"") + function + "\" takes no feature");
+    }
+    if (count < -1) {
+        return failWith(TSR_E_INVALID_PARAMETER, "count must be -1, 0 or positive");
+    }
+    if (count != 0 && status == TSR_OK) {
+        return failWith(TSR_E_INVALID_PARAMETER, "an injected failure needs a nonzero status");
+    }
+    Simulator::instance().faults().set(key, function, feature, status, count);
+    return TSR_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -112,22 +138,17 @@ TSR_API int TSR_Sim_PulseLine(const char* key, int line)
 
 TSR_API int TSR_Sim_FailCall(const char* key, const char* function, int status, int count)
 {
+    return guarded([&] { return injectFailure(key, function, std::string(), status, count); });
+}
+
+TSR_API int TSR_Sim_FailFeatureCall(const char* key, const char* function, const char* feature,
+                                    int status, int count)
+{
     return guarded([&] {
-        if (key == nullptr || function == nullptr) {
-            return failWith(TSR_E_INVALID_PARAMETER, "no key or no function given");
+        if (feature == nullptr || *feature == '\0') {
+            return failWith(TSR_E_INVALID_PARAMETER, "no feature given");
         }
-        if (!tssdk::sim::isTsrFunction(function)) {
-            return failWith(TSR_E_INVALID_PARAMETER,
-                            std::string("\"") + function + "\" is not a TSR_ function");
-        }
-        if (count < -1) {
-            return failWith(TSR_E_INVALID_PARAMETER, "count must be -1, 0 or positive");
-        }
-        if (count != 0 && status == TSR_OK) {
-            return failWith(TSR_E_INVALID_PARAMETER, "an injected failure needs a nonzero status");
-        }
-        Simulator::instance().faults().set(key, function, status, count);
-        return TSR_OK;
+        return injectFailure(key, function, feature, status, count);
     });
 }
 

@@ -76,7 +76,7 @@ void Simulator::install(Scene scene)
     faults_.clearAll();
     for (auto& spec : scene.cameras) {
         for (const SceneFailure& f : spec.failures) {
-            faults_.set(spec.key, f.function, f.status, f.count);
+            faults_.set(spec.key, f.function, f.feature, f.status, f.count);
         }
         fresh.push_back(std::make_shared<SimCamera>(std::move(spec)));
     }
@@ -140,7 +140,7 @@ int Simulator::createDevice(const std::string& key, std::unique_ptr<Device>& out
 int Simulator::beforeCall(const CallRecord& call)
 {
     log_.record(call);
-    return faults_.take(call.key, call.function);
+    return faults_.take(call.key, call.function, call.feature);
 }
 
 }  // namespace tssdk::sim

@@ -41,4 +41,9 @@ bool isTsrFunction(const std::string& name)
     return names.count(name) != 0;
 }
 
+bool takesFeature(const std::string& name)
+{
+    return isTsrFunction(name) && name.find("Feature") != std::string::npos;
+}
+
 }  // namespace tssdk::sim

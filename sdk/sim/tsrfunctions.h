@@ -7,6 +7,8 @@
 namespace tssdk::sim {
 
 bool isTsrFunction(const std::string& name);
+// A TSR_ function whose calls name a feature (the ...Feature... calls).
+bool takesFeature(const std::string& name);
 
 }  // namespace tssdk::sim
 

@@ -6,7 +6,6 @@
 #include "TSSDK_Sim.h"
 #include "discoveryrecords.h"
 #include "outputcapture.h"
-#include "persistentfailure.h"
 #include "simcamera.h"
 #include "tarsiercamera.h"
 
@@ -31,7 +30,6 @@ class AutoSetCameraIP : public QObject {
 
 private slots:
     void init();
-    void cleanup();
 
     void validConfigurationStays_data();
     void validConfigurationStays();
@@ -56,11 +54,10 @@ void AutoSetCameraIP::init()
 {
     // The list lives for the process; every case starts from an empty one.
     gTSIPList.clear();
+    // A fresh scene also drops the failures a case injected.
     QCOMPARE(TSR_Sim_LoadScene(nullptr), TSR_OK);
     simcamera::clearCalls();
 }
-
-void AutoSetCameraIP::cleanup() { persistentfailure::failWrites(QByteArray(), TSR_OK); }
 
 void AutoSetCameraIP::validConfigurationStays_data()
 {
@@ -356,18 +353,22 @@ void AutoSetCameraIP::sdkFailure_data()
         << "Set GevPersistentIPAddress failed! ErrorCode[-101]\n"
         << opened + QStringList{"TSR_SetBoolFeatureValue", "TSR_SetStringFeatureValue"} + closed
         << true;
-    // Failed before the SDK, so the failing write is not in the call log.
+    // The persistent-address steps are three writes of one function; only
+    // the write of the named feature fails.
     QTest::newRow("persistent mask")
-        << QByteArray() << QByteArray("GevPersistentSubnetMask") << -103 << false
-        << "Set GevPersistentSubnetMask failed! ErrorCode[-103]\n"
-        << opened + QStringList{"TSR_SetBoolFeatureValue", "TSR_SetStringFeatureValue"} + closed
-        << true;
-    QTest::newRow("persistent gateway")
-        << QByteArray() << QByteArray("GevPersistentDefaultGateway") << -103 << false
-        << "Set GevPersistentDefaultGateway failed! ErrorCode[-103]\n"
+        << QByteArray("TSR_SetStringFeatureValue") << QByteArray("GevPersistentSubnetMask")
+        << -103 << false << "Set GevPersistentSubnetMask failed! ErrorCode[-103]\n"
         << opened +
                QStringList{"TSR_SetBoolFeatureValue", "TSR_SetStringFeatureValue",
                            "TSR_SetStringFeatureValue"} +
+               closed
+        << true;
+    QTest::newRow("persistent gateway")
+        << QByteArray("TSR_SetStringFeatureValue") << QByteArray("GevPersistentDefaultGateway")
+        << -103 << false << "Set GevPersistentDefaultGateway failed! ErrorCode[-103]\n"
+        << opened +
+               QStringList{"TSR_SetBoolFeatureValue", "TSR_SetStringFeatureValue",
+                           "TSR_SetStringFeatureValue", "TSR_SetStringFeatureValue"} +
                closed
         << true;
 }
@@ -382,9 +383,10 @@ void AutoSetCameraIP::sdkFailure()
     QFETCH(QStringList, calls);
     QFETCH(bool, forced);
     const _TSR_DeviceInfo device = enumerated(invalidCamera);
-    if (!function.isEmpty())
+    if (feature.isEmpty())
         QCOMPARE(TSR_Sim_FailCall(invalidCamera, function, status, 1), TSR_OK);
-    persistentfailure::failWrites(feature, status);
+    else
+        QCOMPARE(TSR_Sim_FailFeatureCall(invalidCamera, function, feature, status, 1), TSR_OK);
     simcamera::clearCalls();
     LogCapture log;
     StdoutCapture out;

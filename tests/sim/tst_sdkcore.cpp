@@ -447,23 +447,38 @@ private slots:
     void injectedFailuresCountDown_data()
     {
         QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("failingFeature");  // empty: the whole function
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("expected");  // status of each of five calls, 0 = OK
-        QTest::newRow("once") << kCamera1 << 1 << "-101 0 0 0 0";
-        QTest::newRow("three times") << kCamera1 << 3 << "-101 -101 -101 0 0";
-        QTest::newRow("every call") << kCamera1 << -1 << "-101 -101 -101 -101 -101";
-        QTest::newRow("any device") << "*" << 2 << "-101 -101 0 0 0";
-        QTest::newRow("another device") << kCamera2 << -1 << "0 0 0 0 0";
-        QTest::newRow("calls without a device") << "-" << -1 << "0 0 0 0 0";
+        const QByteArray any;
+        QTest::newRow("once") << kCamera1 << any << 1 << "-101 0 0 0 0";
+        QTest::newRow("three times") << kCamera1 << any << 3 << "-101 -101 -101 0 0";
+        QTest::newRow("every call") << kCamera1 << any << -1 << "-101 -101 -101 -101 -101";
+        QTest::newRow("any device") << "*" << any << 2 << "-101 -101 0 0 0";
+        QTest::newRow("another device") << kCamera2 << any << -1 << "0 0 0 0 0";
+        QTest::newRow("calls without a device") << "-" << any << -1 << "0 0 0 0 0";
+        QTest::newRow("the feature, once")
+            << kCamera1 << QByteArray("Gamma") << 1 << "-101 0 0 0 0";
+        QTest::newRow("the feature, every call")
+            << kCamera1 << QByteArray("Gamma") << -1 << "-101 -101 -101 -101 -101";
+        QTest::newRow("the feature, any device")
+            << "*" << QByteArray("Gamma") << 2 << "-101 -101 0 0 0";
+        QTest::newRow("the feature on another device")
+            << kCamera2 << QByteArray("Gamma") << -1 << "0 0 0 0 0";
+        QTest::newRow("another feature") << kCamera1 << QByteArray("GainRaw") << -1 << "0 0 0 0 0";
     }
     void injectedFailuresCountDown()
     {
         QFETCH(QString, key);
+        QFETCH(QByteArray, failingFeature);
         QFETCH(int, count);
         QFETCH(QString, expected);
         Handle h(kCamera1);
-        QCOMPARE(TSR_Sim_FailCall(key.toUtf8().constData(), "TSR_SetDoubleFeatureValue",
-                                  TSR_E_ERROR, count),
+        const QByteArray device = key.toUtf8();
+        QCOMPARE(failingFeature.isEmpty()
+                     ? TSR_Sim_FailCall(device, "TSR_SetDoubleFeatureValue", TSR_E_ERROR, count)
+                     : TSR_Sim_FailFeatureCall(device, "TSR_SetDoubleFeatureValue", failingFeature,
+                                               TSR_E_ERROR, count),
                  TSR_OK);
         QStringList seen;
         for (int i = 0; i < 5; ++i) {
@@ -497,37 +512,105 @@ private slots:
         QCOMPARE(TSR_Close(h), TSR_OK);
     }
 
+    void featureFailuresComeBeforeFunctionFailures()
+    {
+        Handle h(kCamera1);
+        const char* function = "TSR_GetIntFeatureValue";
+        QCOMPARE(TSR_Sim_FailCall(kCamera1, function, TSR_E_TIMEOUT, -1), TSR_OK);
+        QCOMPARE(TSR_Sim_FailFeatureCall("*", function, "Width", TSR_E_ACCESS_DENIED, 1), TSR_OK);
+        QCOMPARE(TSR_Sim_FailFeatureCall(kCamera1, function, "Width", TSR_E_NOT_CONNECTED, 1),
+                 TSR_OK);
+        int64_t value = 7;
+        // The device's feature entry, then the catch-all one, then the function's.
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &value), TSR_E_NOT_CONNECTED);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &value), TSR_E_ACCESS_DENIED);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &value), TSR_E_TIMEOUT);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Height", &value), TSR_E_TIMEOUT);
+        QCOMPARE(value, int64_t(7));
+        // Clearing the function's entry leaves a feature's entry in place.
+        QCOMPARE(TSR_Sim_FailFeatureCall(kCamera1, function, "Height", TSR_E_ERROR, -1), TSR_OK);
+        QCOMPARE(TSR_Sim_FailCall(kCamera1, function, 0, 0), TSR_OK);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Height", &value), TSR_E_ERROR);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &value), TSR_OK);
+        QCOMPARE(value, int64_t(1280));
+        // A feature entry covers one function only.
+        double height = 0.0;
+        QCOMPARE(TSR_GetDoubleFeatureValue(h, "Height", &height), TSR_OK);
+        QCOMPARE(TSR_Sim_FailFeatureCall(kCamera1, function, "Height", 0, 0), TSR_OK);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Height", &value), TSR_OK);
+        QCOMPARE(value, int64_t(1024));
+    }
+
     void failCallChecksItsArguments_data()
     {
         QTest::addColumn<QByteArray>("function");
+        QTest::addColumn<QByteArray>("feature");  // null: TSR_Sim_FailCall
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("error");
-        QTest::newRow("not a TSR_ function") << QByteArray("TSR_Frobnicate") << -101 << 1
+        const QByteArray none;
+        QTest::newRow("not a TSR_ function") << QByteArray("TSR_Frobnicate") << none << -101 << 1
                                              << "\"TSR_Frobnicate\" is not a TSR_ function";
-        QTest::newRow("control function")
-            << QByteArray("TSR_Sim_Plug") << -101 << 1 << "\"TSR_Sim_Plug\" is not a TSR_ function";
-        QTest::newRow("zero status")
-            << QByteArray("TSR_Open") << 0 << 1 << "an injected failure needs a nonzero status";
+        QTest::newRow("control function") << QByteArray("TSR_Sim_Plug") << none << -101 << 1
+                                          << "\"TSR_Sim_Plug\" is not a TSR_ function";
+        QTest::newRow("zero status") << QByteArray("TSR_Open") << none << 0 << 1
+                                     << "an injected failure needs a nonzero status";
         QTest::newRow("count below -1")
-            << QByteArray("TSR_Open") << -101 << -2 << "count must be -1, 0 or positive";
+            << QByteArray("TSR_Open") << none << -101 << -2 << "count must be -1, 0 or positive";
+        QTest::newRow("feature of no TSR_ function")
+            << QByteArray("TSR_Frobnicate") << QByteArray("Width") << -101 << 1
+            << "\"TSR_Frobnicate\" is not a TSR_ function";
+        QTest::newRow("feature of a function without one")
+            << QByteArray("TSR_Open") << QByteArray("Width") << -101 << 1
+            << "\"TSR_Open\" takes no feature";
+        QTest::newRow("feature of the address call")
+            << QByteArray("TSR_GIGE_ForceIpAddress") << QByteArray("192.168.10.99") << -101 << 1
+            << "\"TSR_GIGE_ForceIpAddress\" takes no feature";
+        QTest::newRow("empty feature") << QByteArray("TSR_GetIntFeatureValue") << QByteArray("")
+                                       << -101 << 1 << "no feature given";
+        QTest::newRow("feature, zero status")
+            << QByteArray("TSR_GetIntFeatureValue") << QByteArray("Width") << 0 << 1
+            << "an injected failure needs a nonzero status";
+        QTest::newRow("feature, count below -1")
+            << QByteArray("TSR_GetIntFeatureValue") << QByteArray("Width") << -101 << -2
+            << "count must be -1, 0 or positive";
     }
     void failCallChecksItsArguments()
     {
         QFETCH(QByteArray, function);
+        QFETCH(QByteArray, feature);
         QFETCH(int, status);
         QFETCH(int, count);
         QFETCH(QString, error);
-        QCOMPARE(TSR_Sim_FailCall(kCamera1, function.constData(), status, count),
+        QCOMPARE(feature.isNull() ? TSR_Sim_FailCall(kCamera1, function.constData(), status, count)
+                                  : TSR_Sim_FailFeatureCall(kCamera1, function.constData(),
+                                                            feature.constData(), status, count),
                  TSR_E_INVALID_PARAMETER);
         QCOMPARE(QString(TSR_Sim_LastError()), error);
+    }
+
+    void failFeatureCallRefusesNullArguments()
+    {
+        QCOMPARE(TSR_Sim_FailFeatureCall(kCamera1, "TSR_GetIntFeatureValue", nullptr, -101, 1),
+                 TSR_E_INVALID_PARAMETER);
+        QCOMPARE(QString(TSR_Sim_LastError()), QString("no feature given"));
+        QCOMPARE(TSR_Sim_FailFeatureCall(nullptr, "TSR_GetIntFeatureValue", "Width", -101, 1),
+                 TSR_E_INVALID_PARAMETER);
+        QCOMPARE(QString(TSR_Sim_LastError()), QString("no key or no function given"));
+        QCOMPARE(TSR_Sim_FailFeatureCall(kCamera1, nullptr, "Width", -101, 1),
+                 TSR_E_INVALID_PARAMETER);
+        QCOMPARE(QString(TSR_Sim_LastError()), QString("no key or no function given"));
     }
 
     void sceneFailuresArePreloaded()
     {
         QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-FAIL-0001", "failures": [
             {"function": "TSR_OpenEx", "status": -106, "count": 2},
-            {"function": "TSR_GetIntFeatureValue", "status": -108}]}]})"));
+            {"function": "TSR_GetIntFeatureValue", "status": -108},
+            {"function": "TSR_GetIntFeatureValue", "feature": "Width", "status": -110,
+             "count": 1},
+            {"function": "TSR_SetStringFeatureValue", "feature": "GevPersistentSubnetMask",
+             "status": -103}]}]})"));
         Handle h("TSR-FAIL-0001", false);
         QCOMPARE(TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE), TSR_E_ACCESS_DENIED);
         QCOMPARE(TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE), TSR_E_ACCESS_DENIED);
@@ -536,6 +619,14 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(TSR_GetIntFeatureValue(h, "Height", &v), TSR_E_TIMEOUT);
         }
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &v), TSR_E_NOT_CONNECTED);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "Width", &v), TSR_E_TIMEOUT);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(TSR_SetStringFeatureValue(h, "GevPersistentSubnetMask", "255.255.0.0"),
+                     TSR_E_INVALID_PARAMETER);
+        }
+        QCOMPARE(TSR_SetStringFeatureValue(h, "GevPersistentDefaultGateway", "10.0.0.1"), TSR_OK);
+        QCOMPARE(feature("TSR-FAIL-0001", "GevPersistentSubnetMask"), QString("0.0.0.0"));
         // A new scene brings its own failures only.
         QVERIFY(loadScene(nullptr));
         Handle fresh(kCamera1);

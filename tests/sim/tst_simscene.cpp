@@ -256,6 +256,15 @@ private slots:
         QTest::newRow("zero failure status")
             << R"({"cameras": [{"key": "A", "failures": [{"function": "TSR_Open", "status": 0}]}]})"
             << "cameras[0].failures[0].status: a failure needs a nonzero status";
+        QTest::newRow("failure feature of a function without one")
+            << R"({"cameras": [{"key": "A", "failures": [{"function": "TSR_Open", "feature": "Width", "status": -101}]}]})"
+            << "cameras[0].failures[0].feature: \"TSR_Open\" takes no feature";
+        QTest::newRow("empty failure feature")
+            << R"({"cameras": [{"key": "A", "failures": [{"function": "TSR_Open", "feature": "", "status": -101}]}]})"
+            << "cameras[0].failures[0].feature: an empty name matches no call";
+        QTest::newRow("failure feature not a string")
+            << R"({"cameras": [{"key": "A", "failures": [{"function": "TSR_GetIntFeatureValue", "feature": 7, "status": -101}]}]})"
+            << "cameras[0].failures[0].feature: expected a string, found a number";
         QTest::newRow("event for unknown key")
             << R"({"cameras": [{"key": "A"}], "events": [{"after": 1, "unplug": "B"}]})"
             << "events[0].unplug: no camera has the key \"B\"";
