@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
+#include "defaultconfiguration.h"
+
 // Opening into the default configuration, starting, stopping and closing.
 
 namespace {
 
 constexpr int kShortestKey = 8;
-constexpr double kDefaultFrameRate = 20.0;
-constexpr unsigned int kSharpnessOn = 1;
-constexpr int64_t kHeartbeatTimeoutMs = 1000;
 
 // The camera reports its size; the latest-frame buffer and the host's copy
 // must both be sizable from it, in the 32-bit imageSize. A product beyond 64
@@ -47,9 +46,10 @@ bool TarsierCamera::CameraOpen()
     TSR_ExecuteCommandFeature(devHandle, "UserSetLoad");
     TSR_SetEnumFeatureSymbol(devHandle, "UserSetDefault", "Default");
     TSR_SetBoolFeatureValue(devHandle, "AcquisitionFrameRateEnable", true);
-    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", kDefaultFrameRate);
-    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", kSharpnessOn);
-    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout", kHeartbeatTimeoutMs);
+    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", defaultconfiguration::frameRate);
+    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", defaultconfiguration::sharpnessEnabled);
+    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout",
+                           defaultconfiguration::heartbeatTimeoutMs);
     TSR_SetEnumFeatureSymbol(devHandle, "PixelFormat", "Mono8");
     // A failed read leaves the preset value, so the previous size stays.
     int64_t width = imageWidth;
@@ -80,9 +80,10 @@ bool TarsierCamera::CameraOpen()
 void TarsierCamera::initSetting()
 {
     TSR_SetBoolFeatureValue(devHandle, "AcquisitionFrameRateEnable", true);
-    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", kDefaultFrameRate);
-    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", kSharpnessOn);
-    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout", kHeartbeatTimeoutMs);
+    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", defaultconfiguration::frameRate);
+    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", defaultconfiguration::sharpnessEnabled);
+    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout",
+                           defaultconfiguration::heartbeatTimeoutMs);
     TSR_SetEnumFeatureSymbol(devHandle, "PixelFormat", "Mono8");
     TSR_SetIntFeatureValue(devHandle, "Width", imageWidth);
     TSR_SetIntFeatureValue(devHandle, "Height", imageHeight);

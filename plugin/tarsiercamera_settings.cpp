@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "defaultconfiguration.h"
 #include "scalearithmetic.h"
 
 // Settings documents: applied key by key, and restored from the camera's
@@ -55,9 +56,10 @@ void TarsierCamera::RestoreDefaultSettings(QJsonObject& settings, int flags)
     TSR_SetIntFeatureValue(devHandle, "Width", imageWidth);
     TSR_SetIntFeatureValue(devHandle, "Height", imageHeight);
     TSR_SetBoolFeatureValue(devHandle, "AcquisitionFrameRateEnable", true);
-    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", 20.0);
-    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", 1);
-    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout", 1000);
+    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", defaultconfiguration::frameRate);
+    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", defaultconfiguration::sharpnessEnabled);
+    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout",
+                           defaultconfiguration::heartbeatTimeoutMs);
     TSR_SetEnumFeatureSymbol(devHandle, "PixelFormat", "Mono8");
 
     // A failed read leaves its variable as it was; gamma reuses what the gain
