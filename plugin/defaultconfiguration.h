@@ -3,14 +3,10 @@
 #ifndef DEFAULTCONFIGURATION_H
 #define DEFAULTCONFIGURATION_H
 
-#include <cstdint>
+#include "TSSDK.h"
 
-namespace defaultconfiguration {
-
-constexpr double frameRate = 20.0;            // frames per second
-constexpr unsigned int sharpnessEnabled = 1;  // "SharpnessEnabled" by value: on
-constexpr int64_t heartbeatTimeoutMs = 1000;
-
-}  // namespace defaultconfiguration
+// Writes, in this order: frame rate limit on at 20 fps, sharpness on,
+// heartbeat timeout 1000 ms, Mono8. Statuses are not examined.
+void writeDefaultConfiguration(TSR_HANDLE handle);
 
 #endif  // DEFAULTCONFIGURATION_H

@@ -45,12 +45,7 @@ bool TarsierCamera::CameraOpen()
     TSR_SetEnumFeatureSymbol(devHandle, "UserSetSelector", "Default");
     TSR_ExecuteCommandFeature(devHandle, "UserSetLoad");
     TSR_SetEnumFeatureSymbol(devHandle, "UserSetDefault", "Default");
-    TSR_SetBoolFeatureValue(devHandle, "AcquisitionFrameRateEnable", true);
-    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", defaultconfiguration::frameRate);
-    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", defaultconfiguration::sharpnessEnabled);
-    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout",
-                           defaultconfiguration::heartbeatTimeoutMs);
-    TSR_SetEnumFeatureSymbol(devHandle, "PixelFormat", "Mono8");
+    writeDefaultConfiguration(devHandle);
     // A failed read leaves the preset value, so the previous size stays.
     int64_t width = imageWidth;
     int64_t height = imageHeight;
@@ -79,12 +74,7 @@ bool TarsierCamera::CameraOpen()
 
 void TarsierCamera::initSetting()
 {
-    TSR_SetBoolFeatureValue(devHandle, "AcquisitionFrameRateEnable", true);
-    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", defaultconfiguration::frameRate);
-    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", defaultconfiguration::sharpnessEnabled);
-    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout",
-                           defaultconfiguration::heartbeatTimeoutMs);
-    TSR_SetEnumFeatureSymbol(devHandle, "PixelFormat", "Mono8");
+    writeDefaultConfiguration(devHandle);
     TSR_SetIntFeatureValue(devHandle, "Width", imageWidth);
     TSR_SetIntFeatureValue(devHandle, "Height", imageHeight);
 }

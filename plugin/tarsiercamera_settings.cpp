@@ -55,12 +55,7 @@ void TarsierCamera::RestoreDefaultSettings(QJsonObject& settings, int flags)
 
     TSR_SetIntFeatureValue(devHandle, "Width", imageWidth);
     TSR_SetIntFeatureValue(devHandle, "Height", imageHeight);
-    TSR_SetBoolFeatureValue(devHandle, "AcquisitionFrameRateEnable", true);
-    TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", defaultconfiguration::frameRate);
-    TSR_SetEnumFeatureValue(devHandle, "SharpnessEnabled", defaultconfiguration::sharpnessEnabled);
-    TSR_SetIntFeatureValue(devHandle, "GevHeartbeatTimeout",
-                           defaultconfiguration::heartbeatTimeoutMs);
-    TSR_SetEnumFeatureSymbol(devHandle, "PixelFormat", "Mono8");
+    writeDefaultConfiguration(devHandle);
 
     // A failed read leaves its variable as it was; gamma reuses what the gain
     // reads left in the double variables.
