@@ -49,11 +49,16 @@ public:
     virtual int info(_TSR_DeviceInfo& out) = 0;
 
     // Frames go to sink on the backend's acquisition thread until stopStream,
-    // which returns only after the last sink call has returned. A user's frame
-    // callback may stop or close its own handle, so stopStream (and close)
-    // may be called from inside the sink, on the acquisition thread: it must
-    // then not wait for that thread; no sink call may follow it. The device
-    // object itself may be destroyed on any thread, that one included.
+    // which returns only after the last sink call has returned. After
+    // stopStream the core closes its own gate in the sink and waits, so the
+    // user's callback has ended even where a vanished device's stopStream
+    // cannot wait; the frame's data must still stay valid until the sink
+    // returns.
+    // A user's frame callback may stop or close its own handle, so
+    // stopStream (and close) may be called from inside the sink, on the
+    // acquisition thread: it must then not wait for that thread; no sink
+    // call may follow it. The device object itself may be destroyed on any
+    // thread, that one included.
     virtual int startStream(FrameSink sink) = 0;
     virtual int stopStream() = 0;
     virtual int statistics(_TSR_StreamStatistics& out) = 0;
@@ -99,7 +104,8 @@ public:
 
     // Seen before every C API call is dispatched: the simulator logs it and
     // answers injected failures here. A nonzero result is the call's status.
-    virtual int beforeCall(const CallRecord& call) {
+    virtual int beforeCall(const CallRecord& call)
+    {
         (void)call;
         return TSR_OK;
     }

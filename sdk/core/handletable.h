@@ -19,6 +19,7 @@
 #include <string>
 
 #include "backend.h"
+#include "framegate.h"
 
 namespace tssdk {
 
@@ -44,6 +45,8 @@ struct HandleEntry {
     bool lost = false;
     TSR_FrameCallback frameCallback = nullptr;
     void* frameUser = nullptr;
+    // The running stream's gate; its sink holds it too.
+    std::shared_ptr<FrameGate> frameGate;
     TSR_ConnectCallback linkCallback = nullptr;
     void* linkUser = nullptr;
 };

@@ -152,13 +152,30 @@ int Core::teardown(HandleEntry& entry)
     }
     int status = TSR_OK;
     if (previous == HandleState::Grabbing) {
-        status = entry.device->stopStream();
+        status = stopStream(entry);
     }
     if (previous != HandleState::Created) {
         const int closed = entry.device->close();
         status = status != TSR_OK ? status : closed;
     }
     linkEvents_.waitUntilIdle(entry.id);
+    return status;
+}
+
+int Core::stopStream(HandleEntry& entry)
+{
+    const int status = entry.device->stopStream();
+    // Closed after the device's stop, so that every frame the device counts
+    // as delivered reached the callback; this waits only where the device's
+    // stop could not.
+    std::shared_ptr<FrameGate> gate;
+    {
+        std::lock_guard<std::mutex> lock(entry.mutex);
+        gate = std::move(entry.frameGate);
+    }
+    if (gate) {
+        gate->close();
+    }
     return status;
 }
 
@@ -338,10 +355,13 @@ int Core::startGrabbing(TSR_HANDLE handle)
         user = entry->frameUser;
     }
     const uint64_t id = entry->id;
-    status = entry->device->startStream([id, callback, user](_TSR_Frame& frame) {
+    const auto gate = std::make_shared<FrameGate>();
+    status = entry->device->startStream([id, callback, user, gate](_TSR_Frame& frame) {
         if (callback != nullptr) {
-            CallbackScope scope(id);
-            callback(&frame, user);
+            gate->pass([&] {
+                CallbackScope scope(id);
+                callback(&frame, user);
+            });
         }
     });
     if (status != TSR_OK) {
@@ -349,6 +369,7 @@ int Core::startGrabbing(TSR_HANDLE handle)
     }
     std::lock_guard<std::mutex> lock(entry->mutex);
     entry->state = HandleState::Grabbing;
+    entry->frameGate = gate;
     return TSR_OK;
 }
 
@@ -373,7 +394,7 @@ int Core::stopGrabbing(TSR_HANDLE handle)
         }
         entry->state = HandleState::Open;
     }
-    status = entry->device->stopStream();
+    status = stopStream(*entry);
     // A link lost meanwhile leaves the stream no less stopped.
     return wasLost || status == TSR_E_NOT_CONNECTED ? TSR_OK : status;
 }

@@ -62,6 +62,9 @@ private:
     static bool lockTransition(HandleEntry& entry, std::unique_lock<std::mutex>& lock);
     // Stops, closes and drops the callbacks; returns the device's status.
     int teardown(HandleEntry& entry);
+    // Stops the device's stream, then its frame callbacks, waiting for a
+    // running one (see FrameGate).
+    static int stopStream(HandleEntry& entry);
 
     void onLinkEvent(uint64_t handleId, int event);
     void deliverLinkEvent(uint64_t handleId, int event);

@@ -8,8 +8,10 @@
  * Threads: frame callbacks run on the SDK's acquisition thread, link
  * callbacks on its event thread; everything else on the caller's thread.
  * TSR_StopGrabbing, TSR_Close and TSR_DestroyHandle return only once no
- * callback for that handle is running or will run, so the caller may then
- * release whatever the callbacks' user pointer names.
+ * callback for that handle is running or will run, however the device went
+ * away meanwhile (unplugged, replaced, link or stream lost), so the caller
+ * may then release whatever the callbacks' user pointer names. Called from
+ * the handle's own callback, they do not wait for that callback itself.
  */
 #ifndef TSSDK_H
 #define TSSDK_H
