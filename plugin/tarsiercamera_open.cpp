@@ -51,17 +51,19 @@ bool TarsierCamera::CameraOpen()
     int64_t height = imageHeight;
     TSR_GetIntFeatureValue(devHandle, "Width", &width);
     TSR_GetIntFeatureValue(devHandle, "Height", &height);
-    imageWidth = width;
-    imageHeight = height;
 
     TSR_AttachGrabbing(devHandle, FrameCallback, this);
 
+    // A refused size is not taken: the host is never told a size for which
+    // no buffer exists.
     qint64 pixels = 0;
     qint32 bytes = 0;
-    if (!frameBytes(imageWidth, imageHeight, isColor, pixels, bytes)) {
+    if (!frameBytes(width, height, isColor, pixels, bytes)) {
         CameraClose();
         return false;
     }
+    imageWidth = width;
+    imageHeight = height;
     pixelCount = pixels;
     imageSize = bytes;
     colorFrames = isColor;

@@ -19,6 +19,31 @@ void storeReadBack(QJsonObject& settings, const QString& key, double value)
         settings[key] = value;
 }
 
+// A level of the host's scales: a number is truncated toward zero into the
+// int range, so that a read-back such as 49.8 applies as the level it names;
+// other types convert as Qt's toInt does.
+int levelOf(const QJsonValue& value)
+{
+    return value.isDouble() ? truncateToInt32(value.toDouble()) : value.toInt();
+}
+
+// A feature's value and bounds; false when any of the three reads failed.
+bool readDoubleRange(TSR_HANDLE handle, const char* name, double& value, double& min, double& max)
+{
+    const bool read = TSR_GetDoubleFeatureValue(handle, name, &value) == TSR_OK;
+    const bool readMin = TSR_GetDoubleFeatureMin(handle, name, &min) == TSR_OK;
+    const bool readMax = TSR_GetDoubleFeatureMax(handle, name, &max) == TSR_OK;
+    return read && readMin && readMax;
+}
+
+bool readIntRange(TSR_HANDLE handle, const char* name, int64_t& value, int64_t& min, int64_t& max)
+{
+    const bool read = TSR_GetIntFeatureValue(handle, name, &value) == TSR_OK;
+    const bool readMin = TSR_GetIntFeatureMin(handle, name, &min) == TSR_OK;
+    const bool readMax = TSR_GetIntFeatureMax(handle, name, &max) == TSR_OK;
+    return read && readMin && readMax;
+}
+
 }  // namespace
 
 void TarsierCamera::InitSetting(QJsonObject settings)
@@ -27,19 +52,19 @@ void TarsierCamera::InitSetting(QJsonObject settings)
     if (settings.contains("sysUsage"))
         CameraChangeTrig(settings.value("sysUsage").toBool());
     if (settings.contains("gain"))
-        SetAdjustPlus(settings.value("gain").toInt());
+        SetAdjustPlus(levelOf(settings.value("gain")));
     if (settings.contains("exposetime"))
-        SetExposeTime(settings.value("exposetime").toInt());
+        SetExposeTime(levelOf(settings.value("exposetime")));
     if (settings.contains("contrast"))
-        SetContrast(settings.value("contrast").toInt());
+        SetContrast(levelOf(settings.value("contrast")));
     if (settings.contains("sharp"))
-        SetSharp(settings.value("sharp").toInt());
+        SetSharp(levelOf(settings.value("sharp")));
     if (settings.contains("gammma"))
-        SetGamma(settings.value("gammma").toInt());
+        SetGamma(levelOf(settings.value("gammma")));
     if (settings.contains("WDR"))
         SetWDR(settings.value("WDR").toBool());
     if (settings.contains("speed"))
-        CameraSetSpeed(settings.value("speed").toInt());
+        CameraSetSpeed(levelOf(settings.value("speed")));
     if (settings.contains("HMirror"))
         SetHMirror(settings.value("HMirror").toBool());
     if (settings.contains("VMirror"))
@@ -57,8 +82,7 @@ void TarsierCamera::RestoreDefaultSettings(QJsonObject& settings, int flags)
     TSR_SetIntFeatureValue(devHandle, "Height", imageHeight);
     writeDefaultConfiguration(devHandle);
 
-    // A failed read leaves its variable as it was; gamma reuses what the gain
-    // reads left in the double variables.
+    // A key whose reads failed keeps the host's entry: no level can be told.
     double value = 0.0;
     double min = 0.0;
     double max = 0.0;
@@ -66,28 +90,25 @@ void TarsierCamera::RestoreDefaultSettings(QJsonObject& settings, int flags)
     int64_t intMin = 0;
     int64_t intMax = 0;
 
-    TSR_GetDoubleFeatureValue(devHandle, "ExposureTime", &value);
-    storeReadBack(settings, QStringLiteral("exposeTime"), value / 1000.0);
+    if (TSR_GetDoubleFeatureValue(devHandle, "ExposureTime", &value) == TSR_OK)
+        storeReadBack(settings, QStringLiteral("exposeTime"), value / 1000.0);
 
     // Each level is the inverse of its setter: the minimum comes off first.
-    TSR_GetDoubleFeatureValue(devHandle, "GainRaw", &value);
-    TSR_GetDoubleFeatureMin(devHandle, "GainRaw", &min);
-    TSR_GetDoubleFeatureMax(devHandle, "GainRaw", &max);
-    const float gainStep = toSingle((max - min) * 0.015625);
-    storeReadBack(settings, QStringLiteral("adjustPlus"), (value - min) / gainStep);
+    if (readDoubleRange(devHandle, "GainRaw", value, min, max)) {
+        const float gainStep = toSingle((max - min) * 0.015625);
+        storeReadBack(settings, QStringLiteral("adjustPlus"), (value - min) / gainStep);
+    }
 
-    TSR_GetIntFeatureValue(devHandle, "Sharpness", &intValue);
-    TSR_GetIntFeatureMin(devHandle, "Sharpness", &intMin);
-    TSR_GetIntFeatureMax(devHandle, "Sharpness", &intMax);
-    const float sharpStep = toSingle(int64Difference(intMax, intMin) / 100.0);
-    const float sharpLevel = toSingle(int64Difference(intValue, intMin)) / sharpStep;
-    storeReadBack(settings, QStringLiteral("sharp"), sharpLevel);
+    if (readIntRange(devHandle, "Sharpness", intValue, intMin, intMax)) {
+        const float sharpStep = toSingle(int64Difference(intMax, intMin) / 100.0);
+        const float sharpLevel = toSingle(int64Difference(intValue, intMin)) / sharpStep;
+        storeReadBack(settings, QStringLiteral("sharp"), sharpLevel);
+    }
 
-    TSR_GetDoubleFeatureValue(devHandle, "Gamma", &value);
-    TSR_GetDoubleFeatureMin(devHandle, "Gamma", &min);
-    TSR_GetDoubleFeatureMax(devHandle, "Gamma", &max);
-    const float gammaStep = toSingle((max - min) / 250.0);
-    storeReadBack(settings, QStringLiteral("gamma"), (value - min) / gammaStep);
+    if (readDoubleRange(devHandle, "Gamma", value, min, max)) {
+        const float gammaStep = toSingle((max - min) / 250.0);
+        storeReadBack(settings, QStringLiteral("gamma"), (value - min) / gammaStep);
+    }
 
     // The read-backs are reported to the host, not applied again.
     if (settings.contains("speed"))

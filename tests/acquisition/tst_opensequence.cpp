@@ -166,14 +166,11 @@ private slots:
         QTest::addColumn<qint64>("width");
         QTest::addColumn<qint64>("height");
         QTest::addColumn<bool>("colour");
-        QTest::addColumn<int>("reportedWidth");
-        QTest::newRow("no pixels") << qint64(0) << qint64(8) << false << 0;
-        QTest::newRow("negative height") << qint64(64) << qint64(-1) << false << 64;
-        QTest::newRow("more than 32 bits of bytes")
-            << (qint64(1) << 32) + 640 << qint64(1) << false << 640;
-        QTest::newRow("pixel count overflows") << (qint64(1) << 62) << qint64(8) << false << 0;
-        QTest::newRow("fits as Mono8, not as colour")
-            << qint64(65536) << qint64(8193) << true << 65536;
+        QTest::newRow("no pixels") << qint64(0) << qint64(8) << false;
+        QTest::newRow("negative height") << qint64(64) << qint64(-1) << false;
+        QTest::newRow("more than 32 bits of bytes") << (qint64(1) << 32) + 640 << qint64(1) << false;
+        QTest::newRow("pixel count overflows") << (qint64(1) << 62) << qint64(8) << false;
+        QTest::newRow("fits as Mono8, not as colour") << qint64(65536) << qint64(8193) << true;
     }
 
     void frameSizeThatDoesNotFitFailsTheOpen()
@@ -181,22 +178,26 @@ private slots:
         QFETCH(qint64, width);
         QFETCH(qint64, height);
         QFETCH(bool, colour);
-        QFETCH(int, reportedWidth);
+        auto camera = simcamera::camera(kKey);
+        camera->SetColor(colour);
+        // Opened once at a size that fits: its buffer stays after closing.
+        QVERIFY(camera->CameraOpen());
+        camera->CameraClose();
         QVERIFY2(simcamera::load(simcamera::scene(
                      {simcamera::device(kKey, 64, 16, 100.0, sizeFeatures(width, height))})),
                  TSR_Sim_LastError());
-        auto camera = simcamera::camera(kKey);
-        camera->SetColor(colour);
         QCOMPARE(camera->CameraOpen(), false);
         const QStringList calls = simcamera::calls();
         QCOMPARE(calls.mid(calls.size() - 3), (QStringList{"TSR_AttachGrabbing " + kKey,
                                                            "TSR_Close " + kKey,
                                                            "TSR_DestroyHandle " + kKey}));
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
+        // The size stays the one the buffer was made for.
         int w = -1;
         int h = -1;
         camera->GetImageResolution(w, h);
-        QCOMPARE(w, reportedWidth);
+        QCOMPARE(w, 64);
+        QCOMPARE(h, 16);
 
         // No handle is left to start.
         simcamera::clearCalls();

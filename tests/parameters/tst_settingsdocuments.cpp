@@ -88,6 +88,8 @@ private slots:
     void restoreMirrorKeys();
     void restoreZeroWidthRangeKeepsKeys();
     void restoreWithoutReappliedKeys();
+    void restoreFailedReadKeepsItsKey_data();
+    void restoreFailedReadKeepsItsKey();
     void restoreOnClosedCamera();
 };
 
@@ -137,14 +139,17 @@ void SettingsDocuments::conversions_data()
     const QByteArray setInt = "TSR_SetIntFeatureValue";
     QTest::newRow("gain as a number") << QByteArray(R"({"gain": 12})") << setDouble << QByteArray("GainRaw") << QStringList{"6"};
     QTest::newRow("gain as text") << QByteArray(R"({"gain": "12"})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
-    QTest::newRow("gain not whole") << QByteArray(R"({"gain": 31.5})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
+    QTest::newRow("gain not whole: truncated") << QByteArray(R"({"gain": 31.5})") << setDouble << QByteArray("GainRaw") << QStringList{"15"};
+    QTest::newRow("gain negative, not whole") << QByteArray(R"({"gain": -0.9})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
+    QTest::newRow("exposetime beyond int") << QByteArray(R"({"exposetime": 1e12})") << setDouble << QByteArray("ExposureTime") << QStringList{"2147483647"};
     QTest::newRow("gain as a bool") << QByteArray(R"({"gain": true})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
     QTest::newRow("gain null") << QByteArray(R"({"gain": null})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
     QTest::newRow("exposetime") << QByteArray(R"({"exposetime": 5})") << setDouble << QByteArray("ExposureTime") << QStringList{"5000"};
     QTest::newRow("exposeTime is another key") << QByteArray(R"({"exposeTime": 5})") << setDouble << QByteArray("ExposureTime") << QStringList();
     QTest::newRow("gammma") << QByteArray(R"({"gammma": 250})") << setDouble << QByteArray("Gamma") << QStringList{"4"};
     QTest::newRow("gamma is another key") << QByteArray(R"({"gamma": 250})") << setDouble << QByteArray("Gamma") << QStringList();
-    QTest::newRow("sharp read back is not whole") << QByteArray(R"({"sharp": 49.80392074584961})") << setInt << QByteArray("Sharpness") << QStringList{"0"};
+    QTest::newRow("sharp read back: its level") << QByteArray(R"({"sharp": 49.80392074584961})") << setInt << QByteArray("Sharpness") << QStringList{"124"};
+    QTest::newRow("speed not whole") << QByteArray(R"({"speed": 4.99})") << setDouble << QByteArray("AcquisitionFrameRate") << QStringList{"100"};
     QTest::newRow("speed as text") << QByteArray(R"({"speed": "4"})") << setDouble << QByteArray("AcquisitionFrameRate") << QStringList{"20"};
     QTest::newRow("HMirror as a bool") << QByteArray(R"({"HMirror": true})") << setBool << QByteArray("ReverseX") << QStringList{"true"};
     QTest::newRow("HMirror as the number 1") << QByteArray(R"({"HMirror": 1})") << setBool << QByteArray("ReverseX") << QStringList{"false"};
@@ -312,6 +317,43 @@ void SettingsDocuments::restoreWithoutReappliedKeys()
     camera->CameraStop();
 }
 
+void SettingsDocuments::restoreFailedReadKeepsItsKey_data()
+{
+    QTest::addColumn<QByteArray>("function");
+    QTest::addColumn<QByteArray>("feature");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("exposure") << QByteArray("TSR_GetDoubleFeatureValue") << QByteArray("ExposureTime") << "exposeTime";
+    QTest::newRow("gain value") << QByteArray("TSR_GetDoubleFeatureValue") << QByteArray("GainRaw") << "adjustPlus";
+    QTest::newRow("gain minimum") << QByteArray("TSR_GetDoubleFeatureMin") << QByteArray("GainRaw") << "adjustPlus";
+    QTest::newRow("sharpness maximum") << QByteArray("TSR_GetIntFeatureMax") << QByteArray("Sharpness") << "sharp";
+    QTest::newRow("sharpness value") << QByteArray("TSR_GetIntFeatureValue") << QByteArray("Sharpness") << "sharp";
+    QTest::newRow("gamma maximum") << QByteArray("TSR_GetDoubleFeatureMax") << QByteArray("Gamma") << "gamma";
+}
+
+void SettingsDocuments::restoreFailedReadKeepsItsKey()
+{
+    QFETCH(QByteArray, function);
+    QFETCH(QByteArray, feature);
+    QFETCH(QString, kept);
+    auto camera = paramcamera::open(nonZeroMinima);
+    QVERIFY(camera);
+    QJsonObject settings{{"exposeTime", "host"}, {"adjustPlus", "host"}, {"sharp", "host"},
+                         {"gamma", "host"}};
+    TSR_Sim_FailFeatureCall(paramcamera::key.constData(), function.constData(),
+                            feature.constData(), TSR_E_TIMEOUT, -1);
+
+    camera->RestoreDefaultSettings(settings, 0);
+
+    TSR_Sim_FailFeatureCall(paramcamera::key.constData(), function.constData(),
+                            feature.constData(), TSR_OK, 0);
+    QJsonObject expected{{"exposeTime", 5.0}, {"adjustPlus", 20.0},
+                         {"sharp", 49.80392074584961}, {"gamma", 62.499997031409436}};
+    expected[kept] = "host";
+    QCOMPARE(text(settings), text(expected));
+    camera->CameraStop();
+}
+
 void SettingsDocuments::restoreOnClosedCamera()
 {
     auto camera = paramcamera::closed();
@@ -322,9 +364,9 @@ void SettingsDocuments::restoreOnClosedCamera()
     StdoutCapture out;
     camera->RestoreDefaultSettings(settings, 0);
 
-    // Every read fails: the exposure stays at its preset 0, the levels have no step.
+    // Every read fails: nothing is stored.
     QCOMPARE(out.text(), QString());
-    QCOMPARE(text(settings), text({{"adjustPlus", 3}, {"exposeTime", 0.0}}));
+    QCOMPARE(text(settings), text({{"adjustPlus", 3}}));
     for (const QString& line : simcamera::calls())
         QVERIFY2(line.split(QLatin1Char(' ')).value(1) == QLatin1String("-"), qPrintable(line));
     QVERIFY(!simcamera::calls().contains(QStringLiteral("TSR_StartGrabbing -")));
