@@ -126,6 +126,12 @@ typedef struct _TSR_StreamStatistics {
 typedef void (*TSR_FrameCallback)(_TSR_Frame* frame, void* user);
 typedef void (*TSR_ConnectCallback)(const _TSR_SConnectArg* arg, void* user);
 
+/* Statuses as text: the macro's name ("TSR_E_WRONG_STATE") and what it means
+ * ("call not allowed in the handle's state"); "TSR_E_UNKNOWN" and "unknown
+ * status" for any other number. Static texts, never null. */
+TSR_API const char* TSR_StatusName(int status);
+TSR_API const char* TSR_StatusText(int status);
+
 /* Discovery */
 TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType);
 

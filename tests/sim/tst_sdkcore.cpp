@@ -134,6 +134,33 @@ private slots:
         TSR_Sim_ClearCallLog();
     }
 
+    void statusesHaveNamesAndTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ok") << TSR_OK << "TSR_OK"
+                            << "success";
+        QTest::newRow("first") << TSR_E_ERROR << "TSR_E_ERROR"
+                               << "unspecified failure";
+        QTest::newRow("wrong state") << TSR_E_WRONG_STATE << "TSR_E_WRONG_STATE"
+                                     << "call not allowed in the handle's state";
+        QTest::newRow("last") << TSR_E_NOT_FOUND << "TSR_E_NOT_FOUND"
+                              << "no visible device has the key";
+        QTest::newRow("between") << -100 << "TSR_E_UNKNOWN"
+                                 << "unknown status";
+        QTest::newRow("positive") << 1 << "TSR_E_UNKNOWN"
+                                  << "unknown status";
+    }
+    void statusesHaveNamesAndTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QCOMPARE(QString(TSR_StatusName(status)), name);
+        QCOMPARE(QString(TSR_StatusText(status)), text);
+    }
+
     void invalidHandlesAreRefusedAndLogged_data() { addEveryHandleCall(); }
     void invalidHandlesAreRefusedAndLogged()
     {
