@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TSSDK.h"
+#include "featurenode.h"
 
 namespace tssdk {
 
@@ -67,23 +68,12 @@ public:
     // before the object is destroyed.
     virtual void setLinkSink(LinkSink sink) = 0;
 
-    virtual int executeCommand(const std::string& name) = 0;
-    virtual int setBool(const std::string& name, bool value) = 0;
-    virtual int getBool(const std::string& name, bool& value) = 0;
-    virtual int setEnumSymbol(const std::string& name, const std::string& symbol) = 0;
-    virtual int getEnumSymbol(const std::string& name, std::string& symbol) = 0;
-    virtual int setEnumValue(const std::string& name, int64_t value) = 0;
-    virtual int getEnumValue(const std::string& name, int64_t& value) = 0;
-    virtual int setInt(const std::string& name, int64_t value) = 0;
-    virtual int getInt(const std::string& name, int64_t& value) = 0;
-    virtual int getIntMin(const std::string& name, int64_t& value) = 0;
-    virtual int getIntMax(const std::string& name, int64_t& value) = 0;
-    virtual int setDouble(const std::string& name, double value) = 0;
-    virtual int getDouble(const std::string& name, double& value) = 0;
-    virtual int getDoubleMin(const std::string& name, double& value) = 0;
-    virtual int getDoubleMax(const std::string& name, double& value) = 0;
-    virtual int setString(const std::string& name, const std::string& value) = 0;
-    virtual int getString(const std::string& name, std::string& value) = 0;
+    // Runs op on the named feature of the open device, under the backend's
+    // locks: TSR_E_NOT_SUPPORTED for an unknown name. A write or an execute
+    // may be refused before op runs (TSR_E_ACCESS_DENIED for a feature that
+    // cannot change while streaming).
+    virtual int feature(const std::string& name, FeatureUse use,
+                        const std::function<int(FeatureNode&)>& op) = 0;
 
     // Works without open: GigE Vision forces an address by the device's MAC.
     virtual int forceIp(const std::string& ip, const std::string& subnetMask,

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "TSSDK.h"
+#include "featureaccess.h"
 #include "sdkcore.h"
 #include "valuetext.h"
 
 using tssdk::Core;
-using tssdk::Device;
+using tssdk::FeatureNode;
+using tssdk::FeatureUse;
+namespace features = tssdk::features;
 
 namespace {
 
@@ -33,20 +36,45 @@ int copyText(const std::string& text, char* out, uint32_t size)
     return TSR_OK;
 }
 
-// The int and double getters share one shape: read into a local, store on success.
+// The getters share one shape: read into a local, store on success.
 template <typename T, typename Read>
 int readInto(const char* function, TSR_HANDLE handle, const char* name, T* value, Read read)
 {
     return guarded([&] {
         return Core::instance().feature(function, handle, name, "", value == nullptr,
-                                        [&](Device& d, const std::string& n) {
+                                        FeatureUse::Read, [&](FeatureNode& node) {
                                             T got{};
-                                            const int s = read(d, n, got);
+                                            const int s = read(node, got);
                                             if (s == TSR_OK) {
                                                 *value = got;
                                             }
                                             return s;
                                         });
+    });
+}
+
+// Text getters: the read text copied into the caller's buffer.
+template <typename Read>
+int readText(const char* function, TSR_HANDLE handle, const char* name, char* out, uint32_t size,
+             Read read)
+{
+    return guarded([&] {
+        return Core::instance().feature(function, handle, name, "", out == nullptr,
+                                        FeatureUse::Read, [&](FeatureNode& node) {
+                                            std::string got;
+                                            const int s = read(node, got);
+                                            return s == TSR_OK ? copyText(got, out, size) : s;
+                                        });
+    });
+}
+
+// Setters and commands: value is the written value as logged.
+template <typename Write>
+int write(const char* function, TSR_HANDLE handle, const char* name, const std::string& value,
+          bool valueMissing, FeatureUse use, Write write)
+{
+    return guarded([&] {
+        return Core::instance().feature(function, handle, name, value, valueMissing, use, write);
     });
 }
 
@@ -116,167 +144,115 @@ TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* st
 
 TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name)
 {
-    return guarded([&] {
-        return Core::instance().feature(
-            "TSR_ExecuteCommandFeature", handle, name, "", false,
-            [](Device& d, const std::string& n) { return d.executeCommand(n); });
-    });
+    return write("TSR_ExecuteCommandFeature", handle, name, "", false, FeatureUse::Execute,
+                 [](FeatureNode& node) { return node.execute(); });
 }
 
 TSR_API int TSR_SetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool value)
 {
-    return guarded([&] {
-        return Core::instance().feature(
-            "TSR_SetBoolFeatureValue", handle, name, tssdk::boolText(value), false,
-            [&](Device& d, const std::string& n) { return d.setBool(n, value); });
-    });
+    return write("TSR_SetBoolFeatureValue", handle, name, tssdk::boolText(value), false,
+                 FeatureUse::Write, [&](FeatureNode& node) { return node.setBool(value); });
 }
 
 TSR_API int TSR_GetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool* value)
 {
-    return guarded([&] {
-        return Core::instance().feature("TSR_GetBoolFeatureValue", handle, name, "",
-                                        value == nullptr, [&](Device& d, const std::string& n) {
-                                            bool read = false;
-                                            const int s = d.getBool(n, read);
-                                            if (s == TSR_OK) {
-                                                *value = read;
-                                            }
-                                            return s;
-                                        });
-    });
+    return readInto("TSR_GetBoolFeatureValue", handle, name, value,
+                    [](FeatureNode& node, bool& v) { return node.boolValue(v); });
 }
 
 TSR_API int TSR_SetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, const char* symbol)
 {
-    return guarded([&] {
-        return Core::instance().feature(
-            "TSR_SetEnumFeatureSymbol", handle, name, symbol != nullptr ? symbol : "-",
-            symbol == nullptr,
-            [&](Device& d, const std::string& n) { return d.setEnumSymbol(n, symbol); });
-    });
+    return write("TSR_SetEnumFeatureSymbol", handle, name, symbol != nullptr ? symbol : "-",
+                 symbol == nullptr, FeatureUse::Write,
+                 [&](FeatureNode& node) { return node.setSymbol(symbol); });
 }
 
 TSR_API int TSR_GetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, char* symbol,
                                      uint32_t size)
 {
-    return guarded([&] {
-        return Core::instance().feature("TSR_GetEnumFeatureSymbol", handle, name, "",
-                                        symbol == nullptr, [&](Device& d, const std::string& n) {
-                                            std::string read;
-                                            const int s = d.getEnumSymbol(n, read);
-                                            return s == TSR_OK ? copyText(read, symbol, size) : s;
-                                        });
-    });
+    return readText("TSR_GetEnumFeatureSymbol", handle, name, symbol, size,
+                    [](FeatureNode& node, std::string& v) { return node.symbol(v); });
 }
 
 TSR_API int TSR_SetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int value)
 {
-    return guarded([&] {
-        return Core::instance().feature(
-            "TSR_SetEnumFeatureValue", handle, name,
-            tssdk::numberText(static_cast<uint64_t>(value)), false,
-            [&](Device& d, const std::string& n) { return d.setEnumValue(n, value); });
-    });
+    return write("TSR_SetEnumFeatureValue", handle, name,
+                 tssdk::numberText(static_cast<uint64_t>(value)), false, FeatureUse::Write,
+                 [&](FeatureNode& node) { return node.setEnumValue(value); });
 }
 
 TSR_API int TSR_GetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int* value)
 {
-    return guarded([&] {
-        return Core::instance().feature(
-            "TSR_GetEnumFeatureValue", handle, name, "", value == nullptr,
-            [&](Device& d, const std::string& n) {
-                int64_t read = 0;
-                const int s = d.getEnumValue(n, read);
-                if (s != TSR_OK) {
-                    return s;
-                }
-                if (read < 0 || read > std::numeric_limits<unsigned int>::max()) {
-                    return TSR_E_OUT_OF_RANGE;
-                }
-                *value = static_cast<unsigned int>(read);
-                return TSR_OK;
-            });
-    });
+    return readInto("TSR_GetEnumFeatureValue", handle, name, value,
+                    [](FeatureNode& node, unsigned int& v) {
+                        int64_t read = 0;
+                        const int s = node.enumValue(read);
+                        if (s != TSR_OK) {
+                            return s;
+                        }
+                        if (read < 0 || read > std::numeric_limits<unsigned int>::max()) {
+                            return TSR_E_OUT_OF_RANGE;
+                        }
+                        v = static_cast<unsigned int>(read);
+                        return TSR_OK;
+                    });
 }
 
 TSR_API int TSR_SetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t value)
 {
-    return guarded([&] {
-        return Core::instance().feature(
-            "TSR_SetIntFeatureValue", handle, name, tssdk::numberText(value), false,
-            [&](Device& d, const std::string& n) { return d.setInt(n, value); });
-    });
+    return write("TSR_SetIntFeatureValue", handle, name, tssdk::numberText(value), false,
+                 FeatureUse::Write,
+                 [&](FeatureNode& node) { return features::setInt(node, value); });
 }
 
 TSR_API int TSR_GetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t* value)
 {
-    return readInto("TSR_GetIntFeatureValue", handle, name, value,
-                    [](Device& d, const std::string& n, int64_t& v) { return d.getInt(n, v); });
+    return readInto("TSR_GetIntFeatureValue", handle, name, value, features::getInt);
 }
 
 TSR_API int TSR_GetIntFeatureMin(TSR_HANDLE handle, const char* name, int64_t* value)
 {
-    return readInto("TSR_GetIntFeatureMin", handle, name, value,
-                    [](Device& d, const std::string& n, int64_t& v) { return d.getIntMin(n, v); });
+    return readInto("TSR_GetIntFeatureMin", handle, name, value, features::getIntMin);
 }
 
 TSR_API int TSR_GetIntFeatureMax(TSR_HANDLE handle, const char* name, int64_t* value)
 {
-    return readInto("TSR_GetIntFeatureMax", handle, name, value,
-                    [](Device& d, const std::string& n, int64_t& v) { return d.getIntMax(n, v); });
+    return readInto("TSR_GetIntFeatureMax", handle, name, value, features::getIntMax);
 }
 
 TSR_API int TSR_SetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double value)
 {
-    return guarded([&] {
-        return Core::instance().feature(
-            "TSR_SetDoubleFeatureValue", handle, name, tssdk::numberText(value), false,
-            [&](Device& d, const std::string& n) { return d.setDouble(n, value); });
-    });
+    return write("TSR_SetDoubleFeatureValue", handle, name, tssdk::numberText(value), false,
+                 FeatureUse::Write,
+                 [&](FeatureNode& node) { return features::setDouble(node, value); });
 }
 
 TSR_API int TSR_GetDoubleFeatureValue(TSR_HANDLE handle, const char* name, double* value)
 {
-    return readInto("TSR_GetDoubleFeatureValue", handle, name, value,
-                    [](Device& d, const std::string& n, double& v) { return d.getDouble(n, v); });
+    return readInto("TSR_GetDoubleFeatureValue", handle, name, value, features::getDouble);
 }
 
 TSR_API int TSR_GetDoubleFeatureMin(TSR_HANDLE handle, const char* name, double* value)
 {
-    return readInto(
-        "TSR_GetDoubleFeatureMin", handle, name, value,
-        [](Device& d, const std::string& n, double& v) { return d.getDoubleMin(n, v); });
+    return readInto("TSR_GetDoubleFeatureMin", handle, name, value, features::getDoubleMin);
 }
 
 TSR_API int TSR_GetDoubleFeatureMax(TSR_HANDLE handle, const char* name, double* value)
 {
-    return readInto(
-        "TSR_GetDoubleFeatureMax", handle, name, value,
-        [](Device& d, const std::string& n, double& v) { return d.getDoubleMax(n, v); });
+    return readInto("TSR_GetDoubleFeatureMax", handle, name, value, features::getDoubleMax);
 }
 
 TSR_API int TSR_SetStringFeatureValue(TSR_HANDLE handle, const char* name, const char* value)
 {
-    return guarded([&] {
-        return Core::instance().feature(
-            "TSR_SetStringFeatureValue", handle, name, value != nullptr ? value : "-",
-            value == nullptr,
-            [&](Device& d, const std::string& n) { return d.setString(n, value); });
-    });
+    return write("TSR_SetStringFeatureValue", handle, name, value != nullptr ? value : "-",
+                 value == nullptr, FeatureUse::Write,
+                 [&](FeatureNode& node) { return features::setString(node, value); });
 }
 
 TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char* value,
                                       uint32_t size)
 {
-    return guarded([&] {
-        return Core::instance().feature("TSR_GetStringFeatureValue", handle, name, "",
-                                        value == nullptr, [&](Device& d, const std::string& n) {
-                                            std::string read;
-                                            const int s = d.getString(n, read);
-                                            return s == TSR_OK ? copyText(read, value, size) : s;
-                                        });
-    });
+    return readText("TSR_GetStringFeatureValue", handle, name, value, size, features::getString);
 }
 
 TSR_API int TSR_GIGE_ForceIpAddress(TSR_HANDLE handle, const char* ip, const char* subnetMask,

@@ -40,10 +40,10 @@ public:
     int streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats);
 
     // Feature access: checks the handle, the state and the pointers, then
-    // runs op on the device. value is the written value as logged.
+    // runs op on the device's feature. value is the written value as logged.
     template <typename Op>
     int feature(const char* function, TSR_HANDLE handle, const char* name, const std::string& value,
-                bool outputMissing, Op op);
+                bool outputMissing, FeatureUse use, Op op);
 
     int forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask, const char* gateway);
 
@@ -76,7 +76,7 @@ private:
 
 template <typename Op>
 int Core::feature(const char* function, TSR_HANDLE handle, const char* name,
-                  const std::string& value, bool outputMissing, Op op)
+                  const std::string& value, bool outputMissing, FeatureUse use, Op op)
 {
     std::shared_ptr<HandleEntry> entry;
     const std::string featureName = name != nullptr ? std::string(name) : std::string("-");
@@ -91,7 +91,7 @@ int Core::feature(const char* function, TSR_HANDLE handle, const char* name,
     if (name == nullptr || outputMissing) {
         return TSR_E_INVALID_PARAMETER;
     }
-    return op(*entry->device, featureName);
+    return entry->device->feature(featureName, use, op);
 }
 
 }  // namespace tssdk

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "aravisstatus.h"
-#include "gigefeatures.h"
+#include "gigefeaturenode.h"
 #include "gvcp.h"
 #include "ipv4.h"
 
@@ -21,15 +21,19 @@ GigeDevice::GigeDevice(DiscoveredDevice record) : record_(std::move(record)) {}
 
 GigeDevice::~GigeDevice() { close(); }
 
-template <typename Op>
-int GigeDevice::withFeatures(Op op)
+int GigeDevice::setOwnInt(const char* name, int64_t value)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (device_ == nullptr) {
-        return TSR_E_WRONG_STATE;
-    }
-    GigeFeatures features(device_);
-    return op(features);
+    return withFeatureNode(device_, name, [&](FeatureNode& node) { return node.setInt(value); });
+}
+
+int GigeDevice::runOwnCommand(const char* name)
+{
+    return withFeatureNode(device_, name, [](FeatureNode& node) { return node.execute(); });
+}
+
+bool GigeDevice::hasFeature(const char* name)
+{
+    return withFeatureNode(device_, name, [](FeatureNode&) { return TSR_OK; }) == TSR_OK;
 }
 
 int GigeDevice::connect(ArvDevice*& device)
@@ -128,10 +132,9 @@ std::unique_ptr<GigeStream> GigeDevice::detachStream()
     }
     // A camera that went away cannot be told; each write would only time out.
     if (!lost_ && device_ != nullptr) {
-        GigeFeatures features(device_);
-        features.execute("AcquisitionStop");
-        if (features.has(kTransportLock)) {
-            features.setInt(kTransportLock, 0);
+        runOwnCommand("AcquisitionStop");
+        if (hasFeature(kTransportLock)) {
+            setOwnInt(kTransportLock, 0);
         }
     }
     return std::move(stream_);
@@ -146,9 +149,9 @@ int GigeDevice::startStream(FrameSink sink)
     if (device_ == nullptr || stream_) {
         return TSR_E_WRONG_STATE;
     }
-    GigeFeatures features(device_);
     int64_t payloadSize = 0;
-    int status = features.getInt("PayloadSize", payloadSize);
+    int status = withFeatureNode(device_, "PayloadSize",
+                                 [&](FeatureNode& node) { return node.intValue(payloadSize); });
     if (status != TSR_OK) {
         return status;
     }
@@ -156,14 +159,14 @@ int GigeDevice::startStream(FrameSink sink)
     if (status != TSR_OK) {
         return status;
     }
-    const bool locksTransport = features.has(kTransportLock);
+    const bool locksTransport = hasFeature(kTransportLock);
     if (locksTransport) {
-        features.setInt(kTransportLock, 1);
+        setOwnInt(kTransportLock, 1);
     }
-    status = features.execute("AcquisitionStart");
+    status = runOwnCommand("AcquisitionStart");
     if (status != TSR_OK) {
         if (locksTransport) {
-            features.setInt(kTransportLock, 0);
+            setOwnInt(kTransportLock, 0);
         }
         return status;
     }
@@ -222,95 +225,19 @@ void GigeDevice::reportLost()
     }
 }
 
-int GigeDevice::executeCommand(const std::string& name)
+int GigeDevice::feature(const std::string& name, FeatureUse use,
+                        const std::function<int(FeatureNode&)>& op)
 {
-    return withFeatures([&](GigeFeatures& f) { return f.execute(name); });
-}
-
-int GigeDevice::setBool(const std::string& name, bool value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.setBool(name, value); });
-}
-
-int GigeDevice::getBool(const std::string& name, bool& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getBool(name, value); });
-}
-
-int GigeDevice::setEnumSymbol(const std::string& name, const std::string& symbol)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.setEnumSymbol(name, symbol); });
-}
-
-int GigeDevice::getEnumSymbol(const std::string& name, std::string& symbol)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getEnumSymbol(name, symbol); });
-}
-
-int GigeDevice::setEnumValue(const std::string& name, int64_t value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.setEnumValue(name, value); });
-}
-
-int GigeDevice::getEnumValue(const std::string& name, int64_t& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getEnumValue(name, value); });
-}
-
-int GigeDevice::setInt(const std::string& name, int64_t value)
-{
-    return withFeatures([&](GigeFeatures& f) {
-        const int status = f.setInt(name, value);
-        if (status == TSR_OK && name == "GevHeartbeatTimeout") {
-            heartbeat_->refresh();
-        }
-        return status;
-    });
-}
-
-int GigeDevice::getInt(const std::string& name, int64_t& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getInt(name, value); });
-}
-
-int GigeDevice::getIntMin(const std::string& name, int64_t& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getIntMin(name, value); });
-}
-
-int GigeDevice::getIntMax(const std::string& name, int64_t& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getIntMax(name, value); });
-}
-
-int GigeDevice::setDouble(const std::string& name, double value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.setDouble(name, value); });
-}
-
-int GigeDevice::getDouble(const std::string& name, double& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getDouble(name, value); });
-}
-
-int GigeDevice::getDoubleMin(const std::string& name, double& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getDoubleMin(name, value); });
-}
-
-int GigeDevice::getDoubleMax(const std::string& name, double& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getDoubleMax(name, value); });
-}
-
-int GigeDevice::setString(const std::string& name, const std::string& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.setString(name, value); });
-}
-
-int GigeDevice::getString(const std::string& name, std::string& value)
-{
-    return withFeatures([&](GigeFeatures& f) { return f.getString(name, value); });
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device_ == nullptr) {
+        return TSR_E_WRONG_STATE;
+    }
+    const int status = withFeatureNode(device_, name, op);
+    // Our heartbeat follows the camera's timeout.
+    if (status == TSR_OK && use == FeatureUse::Write && name == "GevHeartbeatTimeout") {
+        heartbeat_->refresh();
+    }
+    return status;
 }
 
 int GigeDevice::forceIp(const std::string& ip, const std::string& subnetMask,

@@ -12,6 +12,7 @@
 #include <arv.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,38 +40,22 @@ public:
 
     void setLinkSink(LinkSink sink) override;
 
-    int executeCommand(const std::string& name) override;
-    int setBool(const std::string& name, bool value) override;
-    int getBool(const std::string& name, bool& value) override;
-    int setEnumSymbol(const std::string& name, const std::string& symbol) override;
-    int getEnumSymbol(const std::string& name, std::string& symbol) override;
-    int setEnumValue(const std::string& name, int64_t value) override;
-    int getEnumValue(const std::string& name, int64_t& value) override;
-    int setInt(const std::string& name, int64_t value) override;
-    int getInt(const std::string& name, int64_t& value) override;
-    int getIntMin(const std::string& name, int64_t& value) override;
-    int getIntMax(const std::string& name, int64_t& value) override;
-    int setDouble(const std::string& name, double value) override;
-    int getDouble(const std::string& name, double& value) override;
-    int getDoubleMin(const std::string& name, double& value) override;
-    int getDoubleMax(const std::string& name, double& value) override;
-    int setString(const std::string& name, const std::string& value) override;
-    int getString(const std::string& name, std::string& value) override;
+    int feature(const std::string& name, FeatureUse use,
+                const std::function<int(FeatureNode&)>& op) override;
 
     int forceIp(const std::string& ip, const std::string& subnetMask,
                 const std::string& gateway) override;
 
 private:
-    // Runs op on the open camera's features under mutex_; TSR_E_WRONG_STATE
-    // when the camera is not open.
-    template <typename Op>
-    int withFeatures(Op op);
-
     // Opens the Aravis device at the address the record knows.
     int connect(ArvDevice*& device);
     // Stops the camera and takes the stream out; the caller destroys it
     // after releasing mutex_.
     std::unique_ptr<GigeStream> detachStream();
+    // The device's own writes and commands around acquisition (mutex_ held).
+    int setOwnInt(const char* name, int64_t value);
+    int runOwnCommand(const char* name);
+    bool hasFeature(const char* name);
 
     static void onControlLost(ArvDevice* device, gpointer self);
     // Reports the link lost once per open.

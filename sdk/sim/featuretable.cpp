@@ -123,53 +123,32 @@ int FeatureTable::setFloat(const std::string& name, double value)
 
 int FeatureTable::getFloat(const std::string& name, double& value) const
 {
-    const Feature* f = find(name);
-    if (f == nullptr) {
-        return TSR_E_NOT_SUPPORTED;
+    const Feature* f = nullptr;
+    const int status = typed(name, FeatureType::Float, f);
+    if (status == TSR_OK) {
+        value = f->floatValue;
     }
-    if (f->type == FeatureType::Int) {
-        value = static_cast<double>(f->intValue);
-        return TSR_OK;
-    }
-    if (f->type != FeatureType::Float) {
-        return TSR_E_INVALID_PARAMETER;
-    }
-    value = f->floatValue;
-    return TSR_OK;
+    return status;
 }
 
 int FeatureTable::getFloatMin(const std::string& name, double& value) const
 {
-    const Feature* f = find(name);
-    if (f == nullptr) {
-        return TSR_E_NOT_SUPPORTED;
+    const Feature* f = nullptr;
+    const int status = typed(name, FeatureType::Float, f);
+    if (status == TSR_OK) {
+        value = f->floatMin;
     }
-    if (f->type == FeatureType::Int) {
-        value = static_cast<double>(f->intMin);
-        return TSR_OK;
-    }
-    if (f->type != FeatureType::Float) {
-        return TSR_E_INVALID_PARAMETER;
-    }
-    value = f->floatMin;
-    return TSR_OK;
+    return status;
 }
 
 int FeatureTable::getFloatMax(const std::string& name, double& value) const
 {
-    const Feature* f = find(name);
-    if (f == nullptr) {
-        return TSR_E_NOT_SUPPORTED;
+    const Feature* f = nullptr;
+    const int status = typed(name, FeatureType::Float, f);
+    if (status == TSR_OK) {
+        value = f->floatMax;
     }
-    if (f->type == FeatureType::Int) {
-        value = static_cast<double>(f->intMax);
-        return TSR_OK;
-    }
-    if (f->type != FeatureType::Float) {
-        return TSR_E_INVALID_PARAMETER;
-    }
-    value = f->floatMax;
-    return TSR_OK;
+    return status;
 }
 
 int FeatureTable::setInt(const std::string& name, int64_t value)

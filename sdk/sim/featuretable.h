@@ -4,8 +4,8 @@
 // TSR_E_INVALID_PARAMETER for the wrong type or bad text, TSR_E_OUT_OF_RANGE
 // for a value outside the bounds or symbols.
 //
-// Types are strict, with one convenience: the double getters read an int
-// feature's value and bounds converted to double. Nothing else converts.
+// Types are strict: conversions between kinds are the SDK core's, the same
+// for every backend.
 #ifndef TSSDK_SIM_FEATURETABLE_H
 #define TSSDK_SIM_FEATURETABLE_H
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ipv4.h"
+#include "simfeaturenode.h"
 
 namespace tssdk::sim {
 
@@ -225,28 +226,44 @@ bool SimCamera::triggerArmed(const char* source) const
            features_.symbolOr("TriggerSource", "") == source;
 }
 
-int SimCamera::execute(uint64_t device, uint64_t generation, const std::string& name)
+int SimCamera::feature(uint64_t device, uint64_t generation, const std::string& name,
+                       FeatureUse use, const std::function<int(FeatureNode&)>& op)
 {
+    int status;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        int status = connection(device, generation);
-        if (status == TSR_OK) {
-            status = features_.checkCommand(name);
-        }
+        status = connection(device, generation);
         if (status != TSR_OK) {
             return status;
         }
-        if (name == "UserSetLoad") {
-            // Width, Height and PixelFormat cannot change under a stream.
-            if (streaming_) {
-                return TSR_E_ACCESS_DENIED;
-            }
-            features_.restoreUserSet();
-        } else if (name == "TriggerSoftware" && triggerArmed("Software")) {
-            ++pendingTriggers_;
+        const Feature* found = features_.find(name);
+        if (found == nullptr) {
+            return TSR_E_NOT_SUPPORTED;
         }
+        if (use == FeatureUse::Write && streaming_ && found->lockedWhileStreaming) {
+            return TSR_E_ACCESS_DENIED;
+        }
+        SimFeatureNode node(features_, name, [this, &name] { return runCommand(name); });
+        status = op(node);
     }
-    wake_.notify_all();
+    // Rates, trigger settings and triggers take effect at once.
+    if (use != FeatureUse::Read) {
+        wake_.notify_all();
+    }
+    return status;
+}
+
+int SimCamera::runCommand(const std::string& name)
+{
+    if (name == "UserSetLoad") {
+        // Width, Height and PixelFormat cannot change under a stream.
+        if (streaming_) {
+            return TSR_E_ACCESS_DENIED;
+        }
+        features_.restoreUserSet();
+    } else if (name == "TriggerSoftware" && triggerArmed("Software")) {
+        ++pendingTriggers_;
+    }
     return TSR_OK;
 }
 

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "featurenode.h"
 #include "featuretable.h"
 #include "framesource.h"
 #include "scene.h"
@@ -48,12 +50,9 @@ public:
     int forceIp(uint64_t device, uint64_t generation, bool opened, const std::string& ip,
                 const std::string& subnetMask, const std::string& gateway);
 
-    // Runs read(table) or write(table) on the features of an open connection.
-    template <typename Op>
-    int read(uint64_t device, uint64_t generation, Op op) const;
-    template <typename Op>
-    int write(uint64_t device, uint64_t generation, const std::string& name, Op op);
-    int execute(uint64_t device, uint64_t generation, const std::string& name);
+    // Runs op on a feature of an open connection, under the camera's lock.
+    int feature(uint64_t device, uint64_t generation, const std::string& name, FeatureUse use,
+                const std::function<int(FeatureNode&)>& op);
 
     void setLinkSink(uint64_t device, LinkSink sink);
 
@@ -79,6 +78,7 @@ private:
     void resetAddress();                                         // mutex_ held
     void updateValidity();                                       // mutex_ held
     bool triggerArmed(const char* source) const;                 // mutex_ held
+    int runCommand(const std::string& name);                     // mutex_ held
     double frameRate() const;                                    // mutex_ held
     // Ends the stream and waits for a running sink call, except on the
     // acquisition thread itself. mutex_ held through lock.
@@ -128,34 +128,6 @@ private:
     std::chrono::duration<double> period_{0.0};
     std::vector<unsigned char> frame_;  // acquisition thread only
 };
-
-template <typename Op>
-int SimCamera::read(uint64_t device, uint64_t generation, Op op) const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int status = connection(device, generation);
-    return status != TSR_OK ? status : op(features_);
-}
-
-template <typename Op>
-int SimCamera::write(uint64_t device, uint64_t generation, const std::string& name, Op op)
-{
-    int status;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        status = connection(device, generation);
-        if (status != TSR_OK) {
-            return status;
-        }
-        if (streaming_ && features_.lockedWhileStreaming(name)) {
-            return TSR_E_ACCESS_DENIED;
-        }
-        status = op(features_);
-    }
-    // Rates and trigger settings take effect at once.
-    wake_.notify_all();
-    return status;
-}
 
 }  // namespace tssdk::sim
 

@@ -58,89 +58,10 @@ int SimDevice::statistics(_TSR_StreamStatistics& out)
 
 void SimDevice::setLinkSink(LinkSink sink) { camera_->setLinkSink(id_, std::move(sink)); }
 
-int SimDevice::executeCommand(const std::string& name)
+int SimDevice::feature(const std::string& name, FeatureUse use,
+                       const std::function<int(FeatureNode&)>& op)
 {
-    return camera_->execute(id_, generation_, name);
-}
-
-int SimDevice::setBool(const std::string& name, bool value)
-{
-    return write(name, [&](FeatureTable& t) { return t.setBool(name, value); });
-}
-
-int SimDevice::getBool(const std::string& name, bool& value)
-{
-    return read([&](const FeatureTable& t) { return t.getBool(name, value); });
-}
-
-int SimDevice::setEnumSymbol(const std::string& name, const std::string& symbol)
-{
-    return write(name, [&](FeatureTable& t) { return t.setEnumSymbol(name, symbol); });
-}
-
-int SimDevice::getEnumSymbol(const std::string& name, std::string& symbol)
-{
-    return read([&](const FeatureTable& t) { return t.getEnumSymbol(name, symbol); });
-}
-
-int SimDevice::setEnumValue(const std::string& name, int64_t value)
-{
-    return write(name, [&](FeatureTable& t) { return t.setEnumValue(name, value); });
-}
-
-int SimDevice::getEnumValue(const std::string& name, int64_t& value)
-{
-    return read([&](const FeatureTable& t) { return t.getEnumValue(name, value); });
-}
-
-int SimDevice::setInt(const std::string& name, int64_t value)
-{
-    return write(name, [&](FeatureTable& t) { return t.setInt(name, value); });
-}
-
-int SimDevice::getInt(const std::string& name, int64_t& value)
-{
-    return read([&](const FeatureTable& t) { return t.getInt(name, value); });
-}
-
-int SimDevice::getIntMin(const std::string& name, int64_t& value)
-{
-    return read([&](const FeatureTable& t) { return t.getIntMin(name, value); });
-}
-
-int SimDevice::getIntMax(const std::string& name, int64_t& value)
-{
-    return read([&](const FeatureTable& t) { return t.getIntMax(name, value); });
-}
-
-int SimDevice::setDouble(const std::string& name, double value)
-{
-    return write(name, [&](FeatureTable& t) { return t.setFloat(name, value); });
-}
-
-int SimDevice::getDouble(const std::string& name, double& value)
-{
-    return read([&](const FeatureTable& t) { return t.getFloat(name, value); });
-}
-
-int SimDevice::getDoubleMin(const std::string& name, double& value)
-{
-    return read([&](const FeatureTable& t) { return t.getFloatMin(name, value); });
-}
-
-int SimDevice::getDoubleMax(const std::string& name, double& value)
-{
-    return read([&](const FeatureTable& t) { return t.getFloatMax(name, value); });
-}
-
-int SimDevice::setString(const std::string& name, const std::string& value)
-{
-    return write(name, [&](FeatureTable& t) { return t.setString(name, value); });
-}
-
-int SimDevice::getString(const std::string& name, std::string& value)
-{
-    return read([&](const FeatureTable& t) { return t.getString(name, value); });
+    return camera_->feature(id_, generation_.load(), name, use, op);
 }
 
 int SimDevice::forceIp(const std::string& ip, const std::string& subnetMask,

@@ -300,8 +300,14 @@ void TestGigeSdk::featuresReachTheCameraWithTheirChecks_data()
     QTest::newRow("read-only feature")
         << "GevCurrentIPAddress" << "int" << "1" << TSR_E_ACCESS_DENIED << "2130706433" << 0x24
         << 0x7f000001u;
+    QTest::newRow("double into an integer, rounded")
+        << "Width" << "double" << "640.5" << TSR_OK << "641" << 0x100 << 641u;
+    QTest::newRow("double into an integer, beyond its maximum")
+        << "Width" << "double" << "2048.5" << TSR_E_OUT_OF_RANGE << "641" << 0x100 << 641u;
+    QTest::newRow("integer into a float")
+        << "AcquisitionFrameRate" << "int" << "25" << TSR_OK << "25" << 0x138 << 40000u;
     QTest::newRow("wrong type")
-        << "Width" << "double" << "640" << TSR_E_INVALID_PARAMETER << "" << 0x100 << 800u;
+        << "ReverseX" << "double" << "1" << TSR_E_INVALID_PARAMETER << "" << 0x1000 << 1u;
     QTest::newRow("missing feature")
         << "NoSuchFeature" << "int" << "1" << TSR_E_NOT_SUPPORTED << "" << -1 << 0u;
     QTest::newRow("command")

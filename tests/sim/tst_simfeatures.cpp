@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(read[2], max);
     }
 
-    void intGettersReadIntFeaturesOnly()
+    void intGettersReadNumbersOnly()
     {
         Handle h(kCamera1);
         int64_t bounds[2] = {42, 42};
@@ -55,12 +55,61 @@ private slots:
         QCOMPARE(bounds[1], int64_t(255));
         // A refused read leaves the caller's variable as it was.
         int64_t preset = 42;
-        QCOMPARE(TSR_GetIntFeatureValue(h, "GainRaw", &preset), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(TSR_GetIntFeatureValue(h, "ReverseX", &preset), TSR_E_INVALID_PARAMETER);
         QCOMPARE(TSR_GetIntFeatureMax(h, "NoSuchFeature", &preset), TSR_E_NOT_SUPPORTED);
         QCOMPARE(preset, int64_t(42));
         double presetDouble = 4.5;
         QCOMPARE(TSR_GetDoubleFeatureMax(h, "TriggerMode", &presetDouble), TSR_E_INVALID_PARAMETER);
         QCOMPARE(presetDouble, 4.5);
+    }
+
+    void numbersReadAcrossKinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("read");  // the value, the minimum, the maximum
+        // Floats read as integers: the value to the nearest, halves away from
+        // zero; the bounds inward, so that both can be written back.
+        QTest::newRow("float, half up") << "Up"
+                                        << "int 3 1 60";
+        QTest::newRow("float, half down") << "Down"
+                                          << "int -3 -10 -1";
+        QTest::newRow("float beyond 64 bits") << "Huge"
+                                              << "int -105 -105 -105";
+        // Integers read as doubles.
+        QTest::newRow("integer") << "Count"
+                                 << "double 123456 -5 1000000";
+    }
+    void numbersReadAcrossKinds()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, read);
+        QVERIFY(loadScene(R"({"cameras": [{"key": "TSR-KINDS-0001", "features": {
+            "Up": {"type": "float", "min": 0.5, "max": 60.7, "value": 2.5},
+            "Down": {"type": "float", "min": -10, "max": -0.6, "value": -2.5},
+            "Huge": {"type": "float", "min": 1e300, "max": 1e301, "value": 1e300},
+            "Count": {"type": "int", "min": -5, "max": 1000000, "value": 123456}}}]})"));
+        Handle h("TSR-KINDS-0001");
+        const QByteArray n = name.toUtf8();
+        QStringList got;
+        if (read.startsWith("int")) {
+            int64_t values[3] = {-105, -105, -105};
+            const int statuses[3] = {TSR_GetIntFeatureValue(h, n, &values[0]),
+                                     TSR_GetIntFeatureMin(h, n, &values[1]),
+                                     TSR_GetIntFeatureMax(h, n, &values[2])};
+            got << "int";
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(statuses[i], name == "Huge" ? TSR_E_OUT_OF_RANGE : TSR_OK);
+                got << QString::number(values[i]);
+            }
+        } else {
+            double values[3] = {};
+            QCOMPARE(TSR_GetDoubleFeatureValue(h, n, &values[0]), TSR_OK);
+            QCOMPARE(TSR_GetDoubleFeatureMin(h, n, &values[1]), TSR_OK);
+            QCOMPARE(TSR_GetDoubleFeatureMax(h, n, &values[2]), TSR_OK);
+            got << "double";
+            for (double value : values) got << QString::number(value, 'f', 0);
+        }
+        QCOMPARE(got.join(' '), read);
     }
 
     void writesAreCheckedLikeACamera_data()
@@ -88,9 +137,16 @@ private slots:
         QTest::newRow("rate above the camera's") << "double"
                                                  << "AcquisitionFrameRate"
                                                  << "61" << TSR_E_OUT_OF_RANGE << "60";
-        QTest::newRow("double to an int") << "double"
-                                          << "Sharpness"
-                                          << "3" << TSR_E_INVALID_PARAMETER << "0";
+        QTest::newRow("double to an int: rounded") << "double"
+                                                   << "Sharpness"
+                                                   << "3.5" << TSR_OK << "4";
+        QTest::newRow("double to an int: beyond its maximum")
+            << "double"
+            << "Sharpness"
+            << "255.5" << TSR_E_OUT_OF_RANGE << "0";
+        QTest::newRow("double to an int: not a number") << "double"
+                                                        << "Sharpness"
+                                                        << "nan" << TSR_E_OUT_OF_RANGE << "0";
         QTest::newRow("int in range") << "int"
                                       << "Sharpness"
                                       << "255" << TSR_OK << "255";
@@ -108,7 +164,10 @@ private slots:
                                                  << "1281" << TSR_E_OUT_OF_RANGE << "1280";
         QTest::newRow("int to a float") << "int"
                                         << "GainRaw"
-                                        << "3" << TSR_E_INVALID_PARAMETER << "0";
+                                        << "3" << TSR_OK << "3";
+        QTest::newRow("int to a float: beyond its maximum") << "int"
+                                                            << "GainRaw"
+                                                            << "33" << TSR_E_OUT_OF_RANGE << "0";
         QTest::newRow("bool") << "bool"
                               << "ReverseY"
                               << "true" << TSR_OK << "true";
