@@ -54,6 +54,10 @@ public:
     template <typename Op>
     int write(uint64_t device, uint64_t generation, const std::string& name, Op op);
     int execute(uint64_t device, uint64_t generation, const std::string& name);
+    // An int feature's value as the camera reports it: a misreported value
+    // when one is set, else the feature's own.
+    int reportedInt(uint64_t device, uint64_t generation, const std::string& name,
+                    int64_t& value) const;
 
     void setLinkSink(uint64_t device, LinkSink sink);
 
@@ -65,6 +69,9 @@ public:
     int pushFrame(const unsigned char* data, unsigned int size);
     int pulseLine(int line);
     int featureText(const std::string& name, std::string& out) const;
+    // From now on reads of the int feature report value, whatever the camera
+    // does with its own: a camera whose registers lie.
+    int misreport(const std::string& name, int64_t value);
 
 private:
     struct PushedFrame {
@@ -89,6 +96,8 @@ private:
     void tell(int event);  // mutex_ held
 
     void run();
+    // One turn of the acquisition loop: waits, or delivers one frame.
+    void step(std::unique_lock<std::mutex>& lock);
     // Waits for the next free-running slot; true when a frame is due.
     bool freeRunningFrameDue(std::unique_lock<std::mutex>& lock);
     void deliver(std::unique_lock<std::mutex>& lock, const PushedFrame* pushed);
@@ -105,6 +114,7 @@ private:
     uint64_t generation_ = 1;
     uint64_t openedBy_ = 0;  // device id, 0 when not open
     std::map<uint64_t, LinkSink> linkSinks_;
+    std::map<std::string, int64_t> misreported_;
 
     // Acquisition, guarded by mutex_ too.
     std::condition_variable wake_;  // to the acquisition thread

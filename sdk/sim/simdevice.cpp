@@ -100,7 +100,7 @@ int SimDevice::setInt(const std::string& name, int64_t value)
 
 int SimDevice::getInt(const std::string& name, int64_t& value)
 {
-    return read([&](const FeatureTable& t) { return t.getInt(name, value); });
+    return camera_->reportedInt(id_, generation_, name, value);
 }
 
 int SimDevice::getIntMin(const std::string& name, int64_t& value)
