@@ -1,5 +1,8 @@
 #include "linkeventqueue.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace tssdk {
 
 LinkEventQueue::LinkEventQueue(Deliver deliver) : deliver_(std::move(deliver)) {}
@@ -37,6 +40,25 @@ void LinkEventQueue::waitUntilIdle(uint64_t handleId)
     idle_.wait(lock, [&] { return delivering_ != handleId; });
 }
 
+void LinkEventQueue::deliverGuarded(uint64_t handleId, int event)
+{
+    // The thread serves every handle: one failed delivery (a subscriber that
+    // throws, no memory) is reported and the queue goes on.
+    try {
+        deliver_(handleId, event);
+    } catch (const std::exception& e) {
+        reportFailure(handleId, event, e.what());
+    } catch (...) {
+        reportFailure(handleId, event, "unknown error");
+    }
+}
+
+void LinkEventQueue::reportFailure(uint64_t handleId, int event, const char* why)
+{
+    std::fprintf(stderr, "libTSSDK: link event %d for handle %llu was not delivered: %s\n", event,
+                 static_cast<unsigned long long>(handleId), why);
+}
+
 void LinkEventQueue::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -51,7 +73,7 @@ void LinkEventQueue::run()
         // clears the subscription either sees this delivery or prevents it.
         delivering_ = handleId;
         lock.unlock();
-        deliver_(handleId, event);
+        deliverGuarded(handleId, event);
         lock.lock();
         delivering_ = 0;
         idle_.notify_all();

@@ -31,6 +31,8 @@ public:
 
 private:
     void run();
+    void deliverGuarded(uint64_t handleId, int event);
+    static void reportFailure(uint64_t handleId, int event, const char* why);
 
     const Deliver deliver_;
     std::mutex mutex_;

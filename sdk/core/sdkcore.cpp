@@ -88,6 +88,7 @@ int Core::enumDevices(_TSR_DeviceList* list, uint32_t interfaceType)
     if (status != TSR_OK) {
         return status;
     }
+    handedOutKeys_.handOut(found);
     enumeratedDevices = std::move(found);
     list->count = static_cast<uint32_t>(enumeratedDevices.size());
     list->devices = enumeratedDevices.empty() ? nullptr : enumeratedDevices.data();
@@ -121,6 +122,8 @@ int Core::createHandle(TSR_HANDLE* handle, int mode, const void* identifier)
     if (key.size() >= TSR_KEY_SIZE) {
         return TSR_E_NOT_FOUND;
     }
+    // A key handed out after its device's bytes were made UTF-8 opens that device.
+    key = handedOutKeys_.deviceKey(key);
     std::unique_ptr<Device> device;
     const int status = backend_->createDevice(key, device);
     if (status != TSR_OK) {
@@ -274,6 +277,7 @@ int Core::deviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info)
     _TSR_DeviceInfo filled{};
     status = entry->device->info(filled);
     if (status == TSR_OK) {
+        makeRecordUtf8(filled);
         *info = filled;
     }
     return status;
@@ -475,11 +479,7 @@ void Core::deliverLinkEvent(uint64_t handleId, int event)
     }
     const _TSR_SConnectArg arg{event};
     CallbackScope scope(handleId);
-    try {
-        callback(&arg, user);
-    } catch (...) {
-        // A callback's exception must not end the event thread.
-    }
+    callback(&arg, user);  // an exception is reported by the event thread
 }
 
 }  // namespace tssdk

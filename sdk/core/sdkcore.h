@@ -16,6 +16,7 @@
 #include <string>
 
 #include "backend.h"
+#include "handedoutkeys.h"
 #include "handletable.h"
 #include "linkeventqueue.h"
 
@@ -71,6 +72,7 @@ private:
 
     std::unique_ptr<Backend> backend_;  // null: unknown backend, every call refused
     HandleTable handles_;
+    HandedOutKeys handedOutKeys_;
     LinkEventQueue linkEvents_;
 };
 

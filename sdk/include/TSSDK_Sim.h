@@ -113,6 +113,14 @@ TSR_API void TSR_Sim_ClearCallLog(void);
  * buffer too small. */
 TSR_API int TSR_Sim_GetFeature(const char* key, const char* feature, char* out, unsigned int size);
 
+/* From now on TSR_GetIntFeatureValue on the device's handles reads value
+ * for the int feature, whatever the camera streams: a camera whose registers
+ * report what it cannot do (a "Width" of 0 or past 32 bits), for testing its
+ * hosts. Other reads and the frames keep the feature's own value; the next
+ * scene load forgets it. A feature that is not an int: TSR_E_NOT_SUPPORTED
+ * or TSR_E_INVALID_PARAMETER, as a read would answer. */
+TSR_API int TSR_Sim_MisreportIntFeature(const char* key, const char* feature, int64_t value);
+
 /* Handles created and not yet destroyed (whatever backend serves them). */
 TSR_API int TSR_Sim_OpenHandleCount(void);
 

@@ -1,7 +1,11 @@
 #include "json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
+
+#include "utf8text.h"
 
 namespace tssdk::sim {
 
@@ -108,7 +112,8 @@ private:
             out.kind = JsonValue::Kind::Null;
             return true;
         }
-        return fail(std::string("unexpected character '") + c + "'");
+        const size_t length = std::max<size_t>(utf8CharacterAt(text_, pos_), 1);
+        return fail("unexpected character '" + excerpt(text_.substr(pos_, length)) + "'");
     }
 
     bool parseObject(JsonValue& out, int depth)
@@ -120,6 +125,8 @@ private:
             ++pos_;
             return true;
         }
+        // Names seen in this object: one look-up per member, however many.
+        std::unordered_set<std::string> names;
         while (true) {
             skipSpace();
             if (atEnd() || text_[pos_] != '"') {
@@ -129,8 +136,8 @@ private:
             if (!parseString(name)) {
                 return false;
             }
-            if (out.member(name) != nullptr) {
-                return fail("duplicate member \"" + name + "\"");
+            if (!names.insert(name).second) {
+                return fail("duplicate member \"" + excerpt(name) + "\"");
             }
             skipSpace();
             if (atEnd() || text_[pos_] != ':') {
@@ -266,7 +273,7 @@ private:
             case 'u':
                 break;
             default:
-                return fail(std::string("unknown escape '\\") + c + "'");
+                return fail("unknown escape '\\" + excerpt(std::string(1, c)) + "'");
         }
         uint32_t code = 0;
         if (!parseHex4(code)) {
@@ -304,9 +311,16 @@ private:
                 if (!parseEscape(out)) {
                     return false;
                 }
-            } else {
-                out += c;
+                continue;
             }
+            // Scene texts end up in device records, which hold UTF-8 only.
+            const size_t length = utf8CharacterAt(text_, pos_ - 1);
+            if (length == 0) {
+                --pos_;
+                return fail("byte " + excerpt(std::string(1, c)) + " in a string is not UTF-8");
+            }
+            out.append(text_, pos_ - 1, length);
+            pos_ += length - 1;
         }
     }
 

@@ -12,6 +12,7 @@
 #include "ipv4.h"
 #include "json.h"
 #include "tsrfunctions.h"
+#include "utf8text.h"
 #include "valuetext.h"
 
 namespace tssdk::sim {
@@ -19,6 +20,7 @@ namespace tssdk::sim {
 namespace {
 
 constexpr size_t kMaxCameras = 128;
+constexpr int64_t kMinSide = 16;
 constexpr int64_t kMaxSide = 16384;
 constexpr double kMaxFrameRate = 1000.0;
 constexpr double kMaxEventDelay = 1e7;  // seconds; keeps the clock arithmetic in range
@@ -33,7 +35,7 @@ struct SceneError {
     throw SceneError{path + ": " + problem};
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) { return "\"" + excerpt(text) + "\""; }
 
 void expectKind(const JsonValue& v, JsonValue::Kind kind, const std::string& path)
 {
@@ -82,10 +84,10 @@ int64_t readInteger(const JsonValue& v, const std::string& path, int64_t min, in
     expectKind(v, JsonValue::Kind::Number, path);
     int64_t value = 0;
     if (!v.isInteger() || !v.toInt64(value)) {
-        refuse(path, "expected an integer, found " + v.text);
+        refuse(path, "expected an integer, found " + excerpt(v.text));
     }
     if (value < min || value > max) {
-        refuse(path, v.text + " is outside " + numberText(min) + ".." + numberText(max));
+        refuse(path, excerpt(v.text) + " is outside " + numberText(min) + ".." + numberText(max));
     }
     return value;
 }
@@ -95,7 +97,7 @@ double readNumber(const JsonValue& v, const std::string& path)
     expectKind(v, JsonValue::Kind::Number, path);
     const double value = v.toDouble();
     if (!std::isfinite(value)) {
-        refuse(path, v.text + " is too large");
+        refuse(path, excerpt(v.text) + " is too large");
     }
     return value;
 }
@@ -148,7 +150,7 @@ std::vector<EnumSymbol> readSymbols(const JsonValue& v, const std::string& path)
     std::vector<EnumSymbol> symbols;
     std::set<int64_t> values;
     for (const auto& [name, value] : v.members) {
-        const std::string at = path + "." + name;
+        const std::string at = path + "." + excerpt(name);
         if (name.empty() || hasControl(name)) {
             refuse(path, "a symbol name is empty or holds a control character");
         }
@@ -289,6 +291,24 @@ void readFeature(const std::string& name, const JsonValue& v, const std::string&
     table.set(name, f);
 }
 
+// "Width" and "Height" size every frame: a scene may narrow them within the
+// sensor, never widen them past it.
+void checkSensorSide(const FeatureTable& table, const char* name, int64_t sensor,
+                     const std::string& cameraPath)
+{
+    const Feature* f = table.find(name);
+    const std::string path = cameraPath + ".features." + name;
+    const std::string limits = numberText(kMinSide) + ".." + numberText(sensor);
+    if (f->intMin < kMinSide || f->intMin > sensor) {
+        refuse(path + ".min",
+               numberText(f->intMin) + " is outside " + limits + ", the sizes the sensor can give");
+    }
+    if (f->intMax < kMinSide || f->intMax > sensor) {
+        refuse(path + ".max",
+               numberText(f->intMax) + " is outside " + limits + ", the sizes the sensor can give");
+    }
+}
+
 void readFailures(const JsonValue& v, const std::string& path, std::vector<SceneFailure>& out)
 {
     expectKind(v, JsonValue::Kind::Array, path);
@@ -406,13 +426,14 @@ CameraSpec readCamera(const JsonValue& v, size_t index, const std::string& path)
     c.height = 480;
     c.maxFrameRate = 60.0;
     if (const JsonValue* m = v.member("width"))
-        c.width = readInteger(*m, path + ".width", 16, kMaxSide);
+        c.width = readInteger(*m, path + ".width", kMinSide, kMaxSide);
     if (const JsonValue* m = v.member("height"))
-        c.height = readInteger(*m, path + ".height", 16, kMaxSide);
+        c.height = readInteger(*m, path + ".height", kMinSide, kMaxSide);
     if (const JsonValue* m = v.member("maxFrameRate")) {
         c.maxFrameRate = readNumber(*m, path + ".maxFrameRate");
         if (c.maxFrameRate < 1.0 || c.maxFrameRate > kMaxFrameRate) {
-            refuse(path + ".maxFrameRate", m->text + " is outside 1.." + numberText(kMaxFrameRate));
+            refuse(path + ".maxFrameRate",
+                   excerpt(m->text) + " is outside 1.." + numberText(kMaxFrameRate));
         }
     }
 
@@ -423,9 +444,11 @@ CameraSpec readCamera(const JsonValue& v, size_t index, const std::string& path)
             if (name.empty() || hasControl(name)) {
                 refuse(path + ".features", "a feature name is empty or holds a control character");
             }
-            readFeature(name, entry, path + ".features." + name, c.features);
+            readFeature(name, entry, path + ".features." + excerpt(name), c.features);
         }
     }
+    checkSensorSide(c.features, "Width", c.width, path);
+    checkSensorSide(c.features, "Height", c.height, path);
     c.features.keepAsFactory();
 
     if (const JsonValue* m = v.member("failures")) {
@@ -449,11 +472,11 @@ void readEvents(const JsonValue& v, const std::set<std::string>& keys, Scene& sc
         }
         event.after = readNumber(*after, at + ".after");
         if (event.after < 0.0) {
-            refuse(at + ".after", after->text + " seconds lies before the scene's load");
+            refuse(at + ".after", excerpt(after->text) + " seconds lies before the scene's load");
         }
         if (event.after > kMaxEventDelay) {
             refuse(at + ".after",
-                   after->text + " seconds is more than " + numberText(kMaxEventDelay));
+                   excerpt(after->text) + " seconds is more than " + numberText(kMaxEventDelay));
         }
         const JsonValue* unplug = item.member("unplug");
         const JsonValue* plug = item.member("plug");

@@ -1,8 +1,33 @@
 #include "scenescheduler.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace tssdk::sim {
+
+namespace {
+
+void reportFailure(const SceneEvent& event, const char* why)
+{
+    std::fprintf(stderr, "libTSSDK: scene event %s \"%s\" at %g s failed: %s\n",
+                 event.unplug ? "unplug" : "plug", event.key.c_str(), event.after, why);
+}
+
+// No exception leaves the scheduler's thread; a failed event is reported and
+// the schedule goes on.
+void runGuarded(const SceneScheduler::Action& action, const SceneEvent& event)
+{
+    try {
+        action(event);
+    } catch (const std::exception& e) {
+        reportFailure(event, e.what());
+    } catch (...) {
+        reportFailure(event, "unknown error");
+    }
+}
+
+}  // namespace
 
 SceneScheduler::~SceneScheduler() { cancel(); }
 
@@ -42,7 +67,7 @@ void SceneScheduler::start(std::vector<SceneEvent> events,
                     return;
                 }
             }
-            action(event);
+            runGuarded(action, event);
         }
         // Ends only when cancelled, to be joined: the simulator is never destroyed, and a
         // thread that ended on its own would stay unjoined until the process exits.

@@ -243,7 +243,9 @@ int SimCamera::feature(uint64_t device, uint64_t generation, const std::string& 
         if (use == FeatureUse::Write && streaming_ && found->lockedWhileStreaming) {
             return TSR_E_ACCESS_DENIED;
         }
-        SimFeatureNode node(features_, name, [this, &name] { return runCommand(name); });
+        const auto lie = misreported_.find(name);
+        SimFeatureNode node(features_, name, lie != misreported_.end() ? &lie->second : nullptr,
+                            [this, &name] { return runCommand(name); });
         status = op(node);
     }
     // Rates, trigger settings and triggers take effect at once.
@@ -392,6 +394,17 @@ int SimCamera::pulseLine(int line)
     return TSR_OK;
 }
 
+int SimCamera::misreport(const std::string& name, int64_t value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    int64_t own = 0;
+    const int status = features_.getInt(name, own);
+    if (status == TSR_OK) {
+        misreported_[name] = value;
+    }
+    return status;
+}
+
 int SimCamera::featureText(const std::string& name, std::string& out) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -449,31 +462,45 @@ void SimCamera::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!quit_) {
-        if (!streaming_) {
-            wake_.wait(lock);
-            continue;
-        }
-        if (!pushed_.empty()) {
-            PushedFrame frame = std::move(pushed_.front());
-            pushed_.pop_front();
-            deliver(lock, &frame);
-            pushDone_ = frame.serial;
-            idle_.notify_all();
-            continue;
-        }
-        if (features_.symbolOr("TriggerMode", "Off") == "On") {
-            freeRunning_ = false;
-            if (pendingTriggers_ == 0) {
-                wake_.wait(lock);
-                continue;
+        try {
+            step(lock);
+        } catch (...) {
+            // Nothing may end the thread while streams depend on it: the frame
+            // being prepared is lost and counted.
+            if (!lock.owns_lock()) {
+                lock.lock();
             }
-            --pendingTriggers_;
-            deliver(lock, nullptr);
-            continue;
+            ++stats_.failed;
         }
-        if (freeRunningFrameDue(lock)) {
-            deliver(lock, nullptr);
+    }
+}
+
+void SimCamera::step(std::unique_lock<std::mutex>& lock)
+{
+    if (!streaming_) {
+        wake_.wait(lock);
+        return;
+    }
+    if (!pushed_.empty()) {
+        PushedFrame frame = std::move(pushed_.front());
+        pushed_.pop_front();
+        deliver(lock, &frame);
+        pushDone_ = frame.serial;
+        idle_.notify_all();
+        return;
+    }
+    if (features_.symbolOr("TriggerMode", "Off") == "On") {
+        freeRunning_ = false;
+        if (pendingTriggers_ == 0) {
+            wake_.wait(lock);
+            return;
         }
+        --pendingTriggers_;
+        deliver(lock, nullptr);
+        return;
+    }
+    if (freeRunningFrameDue(lock)) {
+        deliver(lock, nullptr);
     }
 }
 
@@ -488,29 +515,41 @@ void SimCamera::deliver(std::unique_lock<std::mutex>& lock, const PushedFrame* p
     inSink_ = true;
     lock.unlock();
 
-    _TSR_Frame frame{};
-    if (pushed != nullptr) {
-        frame.data = pushed->null ? nullptr : pushed->data.data();
-        frame.size = pushed->size;
-    } else {
-        source_.fill(frame_, width, height, n, reverseX, reverseY);
-        frame.data = frame_.data();
-        frame.size = static_cast<uint32_t>(frame_.size());
-    }
-    frame.width = width;
-    frame.height = height;
-    frame.pixelFormat = TSR_PIXEL_MONO8;
-    frame.blockId = n + 1;
-    frame.timestamp = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-            .count());
-    if (sink && *sink) {
-        (*sink)(frame);
+    // A frame that cannot be built (no memory) or a callback that throws is
+    // counted as failed; the thread goes on with the next frame.
+    bool delivered = false;
+    try {
+        _TSR_Frame frame{};
+        if (pushed != nullptr) {
+            frame.data = pushed->null ? nullptr : pushed->data.data();
+            frame.size = pushed->size;
+        } else {
+            source_.fill(frame_, width, height, n, reverseX, reverseY);
+            frame.data = frame_.data();
+            frame.size = static_cast<uint32_t>(frame_.size());
+        }
+        frame.width = width;
+        frame.height = height;
+        frame.pixelFormat = TSR_PIXEL_MONO8;
+        frame.blockId = n + 1;
+        frame.timestamp = static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                .count());
+        if (sink && *sink) {
+            (*sink)(frame);
+        }
+        delivered = true;
+    } catch (...) {
+        // Counted below; the exception goes no further.
     }
 
     lock.lock();
     inSink_ = false;
-    ++stats_.delivered;
+    if (delivered) {
+        ++stats_.delivered;
+    } else {
+        ++stats_.failed;
+    }
     idle_.notify_all();
 }
 

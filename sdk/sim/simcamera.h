@@ -64,6 +64,9 @@ public:
     int pushFrame(const unsigned char* data, unsigned int size);
     int pulseLine(int line);
     int featureText(const std::string& name, std::string& out) const;
+    // From now on reads of the int feature report value, whatever the camera
+    // does with its own: a camera whose registers lie.
+    int misreport(const std::string& name, int64_t value);
 
 private:
     struct PushedFrame {
@@ -89,6 +92,8 @@ private:
     void tell(int event);  // mutex_ held
 
     void run();
+    // One turn of the acquisition loop: waits, or delivers one frame.
+    void step(std::unique_lock<std::mutex>& lock);
     // Waits for the next free-running slot; true when a frame is due.
     bool freeRunningFrameDue(std::unique_lock<std::mutex>& lock);
     void deliver(std::unique_lock<std::mutex>& lock, const PushedFrame* pushed);
@@ -105,6 +110,7 @@ private:
     uint64_t generation_ = 1;
     uint64_t openedBy_ = 0;  // device id, 0 when not open
     std::map<uint64_t, LinkSink> linkSinks_;
+    std::map<std::string, int64_t> misreported_;
 
     // Acquisition, guarded by mutex_ too.
     std::condition_variable wake_;  // to the acquisition thread

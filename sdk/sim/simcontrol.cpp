@@ -199,6 +199,20 @@ TSR_API int TSR_Sim_GetFeature(const char* key, const char* feature, char* out, 
     });
 }
 
+TSR_API int TSR_Sim_MisreportIntFeature(const char* key, const char* feature, int64_t value)
+{
+    return guarded([&] {
+        if (feature == nullptr) {
+            return failWith(TSR_E_INVALID_PARAMETER, "no feature name given");
+        }
+        std::shared_ptr<tssdk::sim::SimCamera> camera;
+        const int status = findCamera(key, camera);
+        return status != TSR_OK
+                   ? status
+                   : explained(camera->misreport(feature, value), key, "misreporting a feature of");
+    });
+}
+
 TSR_API int TSR_Sim_OpenHandleCount(void)
 {
     return guarded([] { return tssdk::Core::instance().openHandleCount(); });

@@ -7,8 +7,8 @@
 namespace tssdk::sim {
 
 SimFeatureNode::SimFeatureNode(FeatureTable& table, const std::string& name,
-                               std::function<int()> runCommand)
-    : table_(table), name_(name), runCommand_(std::move(runCommand))
+                               const int64_t* reportedInt, std::function<int()> runCommand)
+    : table_(table), name_(name), reportedInt_(reportedInt), runCommand_(std::move(runCommand))
 {
 }
 
@@ -29,6 +29,16 @@ FeatureKind SimFeatureNode::kind() const
             return FeatureKind::String;
     }
     return FeatureKind::String;
+}
+
+int SimFeatureNode::intValue(int64_t& value)
+{
+    int64_t own = 0;
+    const int status = table_.getInt(name_, own);
+    if (status == TSR_OK) {
+        value = reportedInt_ != nullptr ? *reportedInt_ : own;
+    }
+    return status;
 }
 
 // The simulator's numbers take any value within their bounds.

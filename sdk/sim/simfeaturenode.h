@@ -14,12 +14,15 @@ namespace tssdk::sim {
 
 class SimFeatureNode : public FeatureNode {
 public:
-    // The feature must be in the table; both outlive the node.
-    SimFeatureNode(FeatureTable& table, const std::string& name, std::function<int()> runCommand);
+    // The feature must be in the table; both outlive the node, as does
+    // reportedInt: the value an Integer reads as instead of its own (see
+    // TSR_Sim_MisreportIntFeature), null for none.
+    SimFeatureNode(FeatureTable& table, const std::string& name, const int64_t* reportedInt,
+                   std::function<int()> runCommand);
 
     FeatureKind kind() const override;
 
-    int intValue(int64_t& value) override { return table_.getInt(name_, value); }
+    int intValue(int64_t& value) override;
     int intMin(int64_t& value) override { return table_.getIntMin(name_, value); }
     int intMax(int64_t& value) override { return table_.getIntMax(name_, value); }
     int intIncrement(int64_t& value) override;
@@ -48,6 +51,7 @@ public:
 private:
     FeatureTable& table_;
     const std::string& name_;
+    const int64_t* const reportedInt_;
     const std::function<int()> runCommand_;
 };
 

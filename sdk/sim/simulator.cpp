@@ -1,11 +1,14 @@
 #include "simulator.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "simdevice.h"
 
@@ -13,21 +16,71 @@ namespace tssdk::sim {
 
 namespace {
 
+// Larger than any scene worth writing; a bound on what one file may take.
+constexpr off_t kMaxSceneBytes = 16 * 1024 * 1024;
+
+std::string fileKind(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string tooLarge(off_t size)
+{
+    return std::to_string(size) + " bytes is more than a scene file may have (" +
+           std::to_string(kMaxSceneBytes) + ")";
+}
+
+// A file that grows while it is read stops at one byte past the limit, and
+// is then refused as too large.
+bool readAll(int fd, std::string& out, std::string& error)
+{
+    out.clear();
+    char buffer[65536];
+    while (out.size() <= static_cast<size_t>(kMaxSceneBytes)) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        out.append(buffer, static_cast<size_t>(got));
+    }
+    error = tooLarge(static_cast<off_t>(out.size()));
+    return false;
+}
+
+// Reads a regular file of at most kMaxSceneBytes. Opened without blocking, so
+// that a FIFO with no writer cannot hold up the first SDK call, and checked
+// on the opened file itself, not on its name.
 bool readFile(const char* path, std::string& out, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        error = "read error";
-        return false;
+    struct stat info {};
+    bool ok = false;
+    if (::fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = fileKind(info.st_mode) + ", not a scene file";
+    } else if (info.st_size > kMaxSceneBytes) {
+        error = tooLarge(info.st_size);
+    } else {
+        ok = readAll(fd, out, error);
     }
-    out = text.str();
-    return true;
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace

@@ -37,15 +37,6 @@ QStringList openCalls(const QString& key, qint64 width, qint64 height)
             "TSR_SubscribeConnectArg " + key};
 }
 
-QByteArray sizeFeatures(qint64 width, qint64 height)
-{
-    const QByteArray w = QByteArray::number(width);
-    const QByteArray h = QByteArray::number(height);
-    return R"("features": {"Width": {"type": "int", "value": )" + w + R"(, "min": )" + w +
-           R"(, "max": )" + w + R"(}, "Height": {"type": "int", "value": )" + h +
-           R"(, "min": )" + h + R"(, "max": )" + h + "}}";
-}
-
 // Hands the camera one frame of the given bytes, as the SDK's thread would.
 void deliver(TarsierCamera& camera, const QByteArray& bytes)
 {
@@ -65,8 +56,11 @@ class OpenSequenceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY2(simcamera::load(simcamera::scene({simcamera::device(kKey, 64, 16)})),
-                           TSR_Sim_LastError()); }
+    void init()
+    {
+        QVERIFY2(simcamera::load(simcamera::scene({simcamera::device(kKey, 64, 16)})),
+                 TSR_Sim_LastError());
+    }
     void cleanup() { QCOMPARE(TSR_Sim_OpenHandleCount(), 0); }
 
     void openWritesTheDefaultConfigurationInOrder()
@@ -128,7 +122,8 @@ private slots:
 
         simcamera::clearCalls();
         camera->CameraClose();
-        QCOMPARE(simcamera::calls(), (QStringList{"TSR_Close " + kKey, "TSR_DestroyHandle " + kKey}));
+        QCOMPARE(simcamera::calls(),
+                 (QStringList{"TSR_Close " + kKey, "TSR_DestroyHandle " + kKey}));
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
         simcamera::clearCalls();
         camera->CameraClose();
@@ -145,8 +140,7 @@ private slots:
     void openOverAHeldHandleReleasesItFirst()
     {
         QFETCH(bool, firstOpenFails);
-        if (firstOpenFails)
-            QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_OpenEx", TSR_E_ERROR, 1), TSR_OK);
+        if (firstOpenFails) QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_OpenEx", TSR_E_ERROR, 1), TSR_OK);
         auto camera = simcamera::camera(kKey);
         QCOMPARE(camera->CameraOpen(), !firstOpenFails);
         simcamera::clearCalls();
@@ -183,14 +177,14 @@ private slots:
         // Opened once at a size that fits: its buffer stays after closing.
         QVERIFY(camera->CameraOpen());
         camera->CameraClose();
-        QVERIFY2(simcamera::load(simcamera::scene(
-                     {simcamera::device(kKey, 64, 16, 100.0, sizeFeatures(width, height))})),
-                 TSR_Sim_LastError());
+        // Then its registers report a size it cannot stream.
+        QCOMPARE(TSR_Sim_MisreportIntFeature(kKey.constData(), "Width", width), TSR_OK);
+        QCOMPARE(TSR_Sim_MisreportIntFeature(kKey.constData(), "Height", height), TSR_OK);
         QCOMPARE(camera->CameraOpen(), false);
         const QStringList calls = simcamera::calls();
-        QCOMPARE(calls.mid(calls.size() - 3), (QStringList{"TSR_AttachGrabbing " + kKey,
-                                                           "TSR_Close " + kKey,
-                                                           "TSR_DestroyHandle " + kKey}));
+        QCOMPARE(calls.mid(calls.size() - 3),
+                 (QStringList{"TSR_AttachGrabbing " + kKey, "TSR_Close " + kKey,
+                              "TSR_DestroyHandle " + kKey}));
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
         // The size stays the one the buffer was made for.
         int w = -1;
@@ -292,21 +286,21 @@ private slots:
             simcamera::clearCalls();
             StdoutCapture output;
             switch (call) {
-            case ClosedCall::Start:
-                QCOMPARE(camera->CameraStart(), false);
-                break;
-            case ClosedCall::Stop:
-                QCOMPARE(camera->CameraStop(), TSR_E_INVALID_HANDLE);
-                break;
-            case ClosedCall::Close:
-                camera->CameraClose();
-                break;
-            case ClosedCall::SoftwareTrigger:
-                camera->SoftWareTrig();
-                break;
-            case ClosedCall::Destroy:
-                camera.reset();
-                break;
+                case ClosedCall::Start:
+                    QCOMPARE(camera->CameraStart(), false);
+                    break;
+                case ClosedCall::Stop:
+                    QCOMPARE(camera->CameraStop(), TSR_E_INVALID_HANDLE);
+                    break;
+                case ClosedCall::Close:
+                    camera->CameraClose();
+                    break;
+                case ClosedCall::SoftwareTrigger:
+                    camera->SoftWareTrig();
+                    break;
+                case ClosedCall::Destroy:
+                    camera.reset();
+                    break;
             }
             QCOMPARE(output.text(), QString());
             QCOMPARE(simcamera::calls(), expectedCalls);
@@ -327,9 +321,9 @@ private slots:
     {
         QFETCH(bool, openFails);
         QFETCH(QString, message);
-        QCOMPARE(TSR_Sim_FailCall(kKey, openFails ? "TSR_OpenEx" : "TSR_StartGrabbing",
-                                  TSR_E_ERROR, 1),
-                 TSR_OK);
+        QCOMPARE(
+            TSR_Sim_FailCall(kKey, openFails ? "TSR_OpenEx" : "TSR_StartGrabbing", TSR_E_ERROR, 1),
+            TSR_OK);
         auto camera = simcamera::camera(kKey);
         QCOMPARE(camera->CameraOpen(), !openFails);
         simcamera::clearCalls();
@@ -367,12 +361,10 @@ private slots:
     {
         QFETCH(bool, openFails);
         QFETCH(bool, started);
-        if (openFails)
-            QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_OpenEx", TSR_E_ERROR, 1), TSR_OK);
+        if (openFails) QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_OpenEx", TSR_E_ERROR, 1), TSR_OK);
         auto camera = simcamera::camera(kKey);
         QCOMPARE(camera->CameraOpen(), !openFails);
-        if (started)
-            QVERIFY(camera->CameraStart());
+        if (started) QVERIFY(camera->CameraStart());
         simcamera::clearCalls();
         camera.reset();
         QCOMPARE(simcamera::calls(), (QStringList{"TSR_StopGrabbing " + kKey, "TSR_Close " + kKey,

@@ -44,6 +44,8 @@ private slots:
     void addressMetInAnEarlierDiscovery();
     void failedChangeStillDescribed();
     void countIsFixed();
+    void listedKeysOpenTheirCameras_data();
+    void listedKeysOpenTheirCameras();
 };
 
 void FindCameras::init()
@@ -58,8 +60,8 @@ void FindCameras::vendorTest_data()
     QTest::addColumn<bool>("retained");
 
     QTest::newRow("Tarsier Technology") << QByteArray("Tarsier Technology") << true;
-    QTest::newRow("Machine Vision within") << QByteArray("Industrial Machine Vision Camera")
-                                           << true;
+    QTest::newRow("Machine Vision within")
+        << QByteArray("Industrial Machine Vision Camera") << true;
     QTest::newRow("Tarsier Technology after other words")
         << QByteArray("Made by Tarsier Technology") << true;
     QTest::newRow("lower case") << QByteArray("machine vision") << false;
@@ -80,8 +82,7 @@ void FindCameras::vendorTest()
     const QVector<_cameraInfo> cameras = factory.FindCameras();
 
     QCOMPARE(cameras.size(), retained ? 1 : 0);
-    QCOMPARE(gTSIPList,
-             (retained ? QStringList{"192.168.10.1", "192.168.10.100"} : QStringList()));
+    QCOMPARE(gTSIPList, (retained ? QStringList{"192.168.10.1", "192.168.10.100"} : QStringList()));
     QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
 }
 
@@ -104,7 +105,8 @@ void FindCameras::recordsFollowTheSdkOrder()
     for (int i = 0; i < keys.size(); ++i) {
         const _cameraInfo& info = cameras.at(i);
         QCOMPARE(info.cameraIndex, i);
-        QCOMPARE(info.pluginIID, QStringLiteral("com.qor.northwindcell.camerainterface.CameraTarsier"));
+        QCOMPARE(info.pluginIID,
+                 QStringLiteral("com.qor.northwindcell.camerainterface.CameraTarsier"));
         QCOMPARE(QByteArray(info.cameraKey, sizeof info.cameraKey), keyField(keys.at(i)));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(info.reserved), sizeof info.reserved),
                  QByteArray(sizeof info.reserved, '\0'));
@@ -190,8 +192,8 @@ void FindCameras::addressMetInAnEarlierDiscovery()
 
 void FindCameras::failedChangeStillDescribed()
 {
-    QVERIFY(simcamera::load(simcamera::scene({camera(
-        "TSR-FAIL-0001", R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0",
+    QVERIFY(simcamera::load(simcamera::scene(
+        {camera("TSR-FAIL-0001", R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0",
                             "failures": [{"function": "TSR_GIGE_ForceIpAddress", "status": -101}])")})));
     TarsierCamera factory;
     LogCapture log;
@@ -206,6 +208,32 @@ void FindCameras::failedChangeStillDescribed()
     QCOMPARE(QByteArray(cameras.at(0).cameraKey), QByteArray("TSR-FAIL-0001"));
     QCOMPARE(gTSIPList, QStringList{"192.168.10.253"});
     QCOMPARE(ipOf("TSR-FAIL-0001"), QByteArray("169.254.3.3"));
+}
+
+void FindCameras::listedKeysOpenTheirCameras_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::newRow("ASCII") << QByteArray("TSR-KEY-0001");
+    QTest::newRow("beyond ASCII, every length of character")
+        << QByteArray("TSR-M\xc3\xbcller-\xe2\x82\xac-\xf0\x9f\x93\xb7");
+    QTest::newRow("longest key") << QByteArray("TSR-") + QByteArray("\xc3\xbc").repeated(125) + "k";
+}
+
+// What discovery hands the host is what opens the camera: the key goes
+// through the host's text and back unchanged.
+void FindCameras::listedKeysOpenTheirCameras()
+{
+    QFETCH(QByteArray, key);
+    QVERIFY2(simcamera::load(simcamera::scene({camera(key, "\"vendorName\": \"M\xc3\xbcller\"")})),
+             TSR_Sim_LastError());
+    TarsierCamera factory;
+    const QVector<_cameraInfo> cameras = factory.FindCameras();
+    QCOMPARE(cameras.size(), 1);
+    std::unique_ptr<CameraInterface> camera(factory.CreateNewCamera(cameras[0]));
+    QCOMPARE(camera->GetSN().toUtf8(), key);
+    QVERIFY(camera->CameraOpen());
+    camera->CameraClose();
+    QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
 }
 
 void FindCameras::countIsFixed()

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "framecollector.h"
@@ -337,6 +338,32 @@ private slots:
         // The camera is free again.
         Handle again(kSmall);
         QCOMPARE(again.openStatus(), TSR_OK);
+    }
+
+    // No exception leaves the acquisition thread: a frame whose callback
+    // throws is counted as failed, and the next frames still come.
+    void throwingCallbacksCountAsFailedAndFramesGoOn()
+    {
+        FrameCollector frames;
+        frames.onFrame = [](const _TSR_Frame& frame) {
+            if (frame.blockId == 1) {
+                throw std::runtime_error("the host's callback failed");
+            }
+        };
+        Handle h(kSmall);
+        QCOMPARE(TSR_SetEnumFeatureSymbol(h, "TriggerMode", "On"), TSR_OK);
+        QCOMPARE(TSR_AttachGrabbing(h, FrameCollector::callback, &frames), TSR_OK);
+        QCOMPARE(TSR_StartGrabbing(h), TSR_OK);
+        const unsigned char byte = 7;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(TSR_Sim_PushFrame(kSmall, &byte, 1), TSR_OK);
+        }
+        _TSR_StreamStatistics stats{};
+        QCOMPARE(TSR_GetStreamStatistics(h, &stats), TSR_OK);
+        QCOMPARE(frames.count(), uint64_t(3));
+        QCOMPARE(stats.failed, uint64_t(1));
+        QCOMPARE(stats.delivered, uint64_t(2));
+        QCOMPARE(TSR_StopGrabbing(h), TSR_OK);
     }
 
     void imageFormatIsFixedWhileGrabbing()

@@ -1,4 +1,6 @@
 // TSSDK_BACKEND and TSSDK_SIM_SCENE, read by a fresh process at first use.
+#include <sys/stat.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,6 +80,44 @@ private slots:
         const QString verb = json.isNull() ? "cannot read" : "refused";
         QCOMPARE(run.err, QString("libTSSDK: %1 scene file %2: %3; the simulator lists no device\n")
                               .arg(verb, path, problem));
+    }
+
+    // Only a regular file of bounded size is read: nothing else can block
+    // the first SDK call or fill the memory.
+    void sceneFileMustBeARegularFileOfBoundedSize_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("directory") << "directory"
+                                   << "a directory, not a scene file";
+        QTest::newRow("FIFO without a writer") << "fifo"
+                                               << "a FIFO, not a scene file";
+        QTest::newRow("device") << "device"
+                                << "a device, not a scene file";
+        QTest::newRow("one byte too large")
+            << "oversized"
+            << "16777217 bytes is more than a scene file may have (16777216)";
+    }
+    void sceneFileMustBeARegularFileOfBoundedSize()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QString path;
+        if (kind == "directory") {
+            path = dir.path();
+        } else if (kind == "fifo") {
+            path = dir.filePath("scene.fifo");
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "device") {
+            path = "/dev/null";
+        } else {
+            path = writeScene(QByteArray(16 * 1024 * 1024 + 1, ' '));
+        }
+        const Run run = probe("sim", path);
+        QCOMPARE(run.out, QString("status 0 count 0\nstatus 0 count 0\ncreate -111\n"));
+        QCOMPARE(run.err,
+                 QString("libTSSDK: cannot read scene file %1: %2; the simulator lists no device\n")
+                     .arg(path, problem));
     }
 
     void unknownBackendRefusesEveryCallAndSaysSoOnce()

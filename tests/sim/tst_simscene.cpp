@@ -292,6 +292,133 @@ private slots:
         QCOMPARE(deviceCount(), 0u);
     }
 
+    // The sensor's size bounds every frame, whatever a scene's features say.
+    void sizeFeaturesStayWithinTheSensor_data()
+    {
+        QTest::addColumn<QString>("features");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative width") << R"("Width": {"min": -5, "max": -1, "value": -3})"
+                                        << "cameras[0].features.Width.min: -5 is outside 16..640, "
+                                           "the sizes the sensor can give";
+        QTest::newRow("wider than the sensor")
+            << R"("Width": {"max": 100000, "value": 100000})"
+            << "cameras[0].features.Width.max: 100000 is outside 16..640, the sizes the sensor "
+               "can give";
+        QTest::newRow("past 32 bits")
+            << R"("Height": {"max": 4294967312, "value": 4294967312})"
+            << "cameras[0].features.Height.max: 4294967312 is outside 16..480, the sizes the "
+               "sensor can give";
+        QTest::newRow("below the smallest side") << R"("Height": {"min": 0})"
+                                                 << "cameras[0].features.Height.min: 0 is outside "
+                                                    "16..480, the sizes the sensor can give";
+    }
+    void sizeFeaturesStayWithinTheSensor()
+    {
+        QFETCH(QString, features);
+        QFETCH(QString, message);
+        const QByteArray scene =
+            QString(R"({"cameras": [{"key": "A", "features": {%1}}]})").arg(features).toUtf8();
+        QCOMPARE(TSR_Sim_LoadScene(scene.constData()), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(QString(TSR_Sim_LastError()), message);
+        QCOMPARE(deviceCount(), 0u);
+    }
+
+    // What a refusal quotes from the file is printable and short.
+    void refusalsQuoteTheTextSafely_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("control byte outside a string")
+            << QByteArray("{\"cameras\": \x01}")
+            << "line 1, column 13: unexpected character '\\x01'";
+        QTest::newRow("byte that is no UTF-8 outside a string")
+            << QByteArray("{\"cameras\": \xff}")
+            << "line 1, column 13: unexpected character '\\xff'";
+        QTest::newRow("long member name cut")
+            << "{\"" + QByteArray(100, 'n') + "\": 1, \"" + QByteArray(100, 'n') + "\": 2}"
+            << "line 1, column 211: duplicate member \"" + QString(32, 'n') + "...\"";
+        QTest::newRow("long number cut")
+            << "{\"cameras\": [{\"key\": \"A\", \"width\": 1" + QByteArray(100, '0') + "}]}"
+            << "cameras[0].width: expected an integer, found 1" + QString(31, '0') + "...";
+        QTest::newRow("delete character in a field name")
+            << QByteArray("{\"cameras\": [{\"key\": \"A\", \"x\x7fy\": 1}]}")
+            << "cameras[0]: unknown field \"x\\x7fy\"";
+        QTest::newRow("characters beyond ASCII kept")
+            << QByteArray(
+                   "{\"cameras\": [{\"key\": \"A\", \"Gr\xc3\xb6\xc3\x9f\xe2\x82\xac\": 1}]}")
+            << QString::fromUtf8("cameras[0]: unknown field \"Gr\xc3\xb6\xc3\x9f\xe2\x82\xac\"");
+    }
+    void refusalsQuoteTheTextSafely()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        QCOMPARE(TSR_Sim_LoadScene(json.constData()), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(QString::fromUtf8(TSR_Sim_LastError()), message);
+    }
+
+    void duplicatesAreFoundAmongManyMembers()
+    {
+        QByteArray features;
+        for (int i = 0; i < 50000; ++i) {
+            features += "\"F" + QByteArray::number(i) + "\": {\"type\": \"bool\"}, ";
+        }
+        const QByteArray last = R"("F49999": {"type": "bool", "value": true})";
+        QVERIFY(loadScene("{\"cameras\": [{\"key\": \"A\", \"features\": {" + features +
+                          R"("Extra": {"type": "bool", "value": true}}}]})"));
+        QCOMPARE(feature("A", "F49999"), QString("false"));
+        QCOMPARE(feature("A", "Extra"), QString("true"));
+        QCOMPARE(TSR_Sim_LoadScene("{\"cameras\": [{\"key\": \"A\", \"features\": {" + features +
+                                   last + "}}]}"),
+                 TSR_E_INVALID_PARAMETER);
+        QVERIFY2(QString(TSR_Sim_LastError()).endsWith(": duplicate member \"F49999\""),
+                 TSR_Sim_LastError());
+    }
+
+    // Records hold UTF-8 only: texts that are not are refused where they stand.
+    void textsMustBeUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("key with bytes 0xff 0xfe")
+            << QByteArray("{\"cameras\": [{\"key\": \"TSR-\xff\xfe\"}]}")
+            << "line 1, column 27: byte \\xff in a string is not UTF-8";
+        QTest::newRow("Latin-1 vendor name")
+            << QByteArray("{\"cameras\": [{\"key\": \"A\", \"vendorName\": \"M\xfcller\"}]}")
+            << "line 1, column 43: byte \\xfc in a string is not UTF-8";
+        QTest::newRow("cut sequence in a feature name")
+            << QByteArray("{\"cameras\": [{\"key\": \"A\", \"features\": {\"G\xc3\": {}}}]}")
+            << "line 1, column 42: byte \\xc3 in a string is not UTF-8";
+        QTest::newRow("overlong slash") << QByteArray("{\"cameras\": [{\"key\": \"A\xc0\xaf\"}]}")
+                                        << "line 1, column 24: byte \\xc0 in a string is not UTF-8";
+        QTest::newRow("encoded surrogate")
+            << QByteArray("{\"cameras\": [{\"key\": \"A\xed\xa0\x80\"}]}")
+            << "line 1, column 24: byte \\xed in a string is not UTF-8";
+        QTest::newRow("past U+10FFFF")
+            << QByteArray("{\"cameras\": [{\"key\": \"A\xf4\x90\x80\x80\"}]}")
+            << "line 1, column 24: byte \\xf4 in a string is not UTF-8";
+    }
+    void textsMustBeUtf8()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        QCOMPARE(TSR_Sim_LoadScene(json.constData()), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(QString(TSR_Sim_LastError()), message);
+        QCOMPARE(deviceCount(), 0u);
+    }
+
+    void utf8TextsAreListedAndOpenAsGiven()
+    {
+        const QByteArray key = "TSR-M\xc3\xbcller-\xe2\x82\xac-\xf0\x9f\x93\xb7";
+        QVERIFY(loadScene("{\"cameras\": [{\"key\": \"" + key +
+                          "\", \"vendorName\": \"M\xc3\xbcller\"}]}"));
+        const _TSR_DeviceInfo info = deviceInfo(key.constData());
+        QCOMPARE(QByteArray(info.key), key);
+        QCOMPARE(QByteArray(info.vendorName), QByteArray("M\xc3\xbcller"));
+        Handle h(key.constData());
+        QCOMPARE(h.createStatus(), TSR_OK);
+        QCOMPARE(h.openStatus(), TSR_OK);
+    }
+
     void featureOverridesAndAdditionsApply_data()
     {
         QTest::addColumn<QString>("features");
@@ -317,6 +444,10 @@ private slots:
         QTest::newRow("new bool") << R"("Heater": {"type": "bool", "value": true})"
                                   << "Heater"
                                   << "true";
+        QTest::newRow("size narrowed within the sensor")
+            << R"("Width": {"min": 32, "max": 160, "value": 64})"
+            << "Width"
+            << "64";
         QTest::newRow("size sets the bounds") << ""
                                               << "Width"
                                               << "320";
