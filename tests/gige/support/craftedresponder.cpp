@@ -9,9 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "broadcastlistener.h"
+
 namespace {
 
-constexpr uint16_t kGvcpPort = 3956;
 constexpr int kHeaderSize = 8;
 
 bool isDiscoveryCommand(const QByteArray& packet)
@@ -38,22 +39,12 @@ CraftedResponder::~CraftedResponder()
 
 bool CraftedResponder::start(const QString& replyAddress, QString& error)
 {
-    // Shares the broadcast port with the fake cameras, as they share it
-    // among themselves.
-    listenSocket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    listenSocket_ = listenForGvcpBroadcasts();
     replySocket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    sockaddr_in listen{};
-    listen.sin_family = AF_INET;
-    listen.sin_port = htons(kGvcpPort);
-    listen.sin_addr.s_addr = htonl(INADDR_BROADCAST);
     sockaddr_in reply{};
     reply.sin_family = AF_INET;
     if (listenSocket_ < 0 || replySocket_ < 0 ||
         inet_pton(AF_INET, replyAddress.toLatin1().constData(), &reply.sin_addr) != 1 ||
-        setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
-        bind(listenSocket_, reinterpret_cast<const sockaddr*>(&listen), sizeof listen) != 0 ||
         bind(replySocket_, reinterpret_cast<const sockaddr*>(&reply), sizeof reply) != 0) {
         error =
             QStringLiteral("cannot answer discovery: ") + QString::fromLocal8Bit(strerror(errno));
