@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
-targets=${*:-scene settings discovery}
+targets=${*:-scene settings discovery gvcp}
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTARSIER_SANITIZE=address -DTARSIER_FUZZ=ON
@@ -28,6 +28,7 @@ export TSSDK_BACKEND=sim TSSDK_SIM_SCENE=
 max_len() {
     case $1 in
     discovery) echo 13377 ;;  # the failure byte and 16 device records
+    gvcp) echo 4096 ;;        # some 15 whole answers
     *) echo 8192 ;;
     esac
 }

@@ -1,11 +1,10 @@
 #include "discovery.h"
 
-#include <arv.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 
+#include "gigelog.h"
 #include "ipv4.h"
 
 namespace tssdk {
@@ -13,20 +12,11 @@ namespace gige {
 
 namespace {
 
-// Answers are already queued when Aravis's own discovery (about a second)
-// is over; this is only the last look.
-constexpr std::chrono::milliseconds kAnswerGrace(100);
-// A device asked alone answers within milliseconds on a working link.
-constexpr std::chrono::milliseconds kSingleAnswerWait(500);
-
-// Aravis's device list is process-wide.
-std::mutex& aravisListMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::string textOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+// Devices answer within milliseconds; a second leaves room for slow ones on
+// busy links, as long as hosts commonly wait.
+constexpr std::chrono::milliseconds kDiscoveryWait(1000);
+// A device asked again on the interface that reached it.
+constexpr std::chrono::milliseconds kRefreshWait(500);
 
 void copyText(char* field, size_t size, const std::string& text)
 {
@@ -44,127 +34,158 @@ std::vector<uint32_t> addressesOf(const std::vector<HostInterface>& interfaces)
     return addresses;
 }
 
-const HostInterface* interfaceWithAddress(const std::vector<HostInterface>& interfaces,
-                                          uint32_t address)
+std::string keyOf(const DiscoveryAnswer& answer)
 {
-    for (const HostInterface& host : interfaces) {
-        if (host.address == address) {
-            return &host;
-        }
-    }
-    return nullptr;
+    return answer.vendor + "-" + answer.model + "-" + answer.serial;
 }
 
-const HostInterface* interfaceFor(const std::vector<HostInterface>& interfaces, uint32_t ip)
+std::string described(const DiscoveryAnswer& answer)
 {
-    for (const HostInterface& host : interfaces) {
-        if (inSubnet(ip, host.address, host.mask)) {
-            return &host;
-        }
-    }
-    return nullptr;
+    return keyOf(answer) + " at " + formatIpv4(answer.ip) + " from " + formatIpv4(answer.sender);
 }
 
-const DiscoveryAnswer* answerOn(const std::vector<DiscoveryAnswer>& answers,
-                                const HostInterface& host, const MacAddress& mac)
+// Every answer for one MAC, in arrival order.
+using Claims = std::vector<const DiscoveryAnswer*>;
+
+std::vector<Claims> claimsByMac(const std::vector<DiscoveryAnswer>& answers)
 {
+    std::vector<Claims> byMac;
     for (const DiscoveryAnswer& answer : answers) {
-        if (answer.mac == mac && answer.interfaceAddress == host.address) {
-            return &answer;
+        auto same = std::find_if(byMac.begin(), byMac.end(), [&](const Claims& claims) {
+            return claims[0]->mac == answer.mac;
+        });
+        if (same != byMac.end()) {
+            same->push_back(&answer);
+        } else {
+            byMac.push_back(Claims{&answer});
         }
     }
-    return nullptr;
+    return byMac;
 }
 
-// A device may answer on several interfaces: the first, in the host's order,
-// whose subnet holds the device's address is the one it is meant to be
-// reached on; failing that, the first that heard it.
-const DiscoveryAnswer* bestAnswer(const std::vector<DiscoveryAnswer>& answers,
-                                  const std::vector<HostInterface>& interfaces,
-                                  const MacAddress& mac)
+// The first answer that contradicts the first, or null when all agree.
+const DiscoveryAnswer* contradiction(const Claims& claims)
 {
-    const DiscoveryAnswer* first = nullptr;
-    for (const HostInterface& host : interfaces) {
-        const DiscoveryAnswer* answer = answerOn(answers, host, mac);
-        if (answer == nullptr) {
-            continue;
-        }
-        if (inSubnet(answer->ip, host.address, host.mask)) {
+    for (const DiscoveryAnswer* answer : claims) {
+        if (!describeAlike(*answer, *claims[0])) {
             return answer;
         }
+    }
+    return nullptr;
+}
+
+bool heardOn(const Claims& claims, const HostInterface& host)
+{
+    return std::any_of(claims.begin(), claims.end(), [&](const DiscoveryAnswer* answer) {
+        return answer->interfaceAddress == host.address;
+    });
+}
+
+const HostInterface* reachingInterface(const Claims& claims,
+                                       const std::vector<HostInterface>& interfaces)
+{
+    const HostInterface* first = nullptr;
+    for (const HostInterface& host : interfaces) {
+        if (!heardOn(claims, host)) {
+            continue;
+        }
+        if (inSubnet(claims[0]->ip, host.address, host.mask)) {
+            return &host;
+        }
         if (first == nullptr) {
-            first = answer;
+            first = &host;
         }
     }
     return first;
 }
 
-void applyAnswer(const DiscoveryAnswer& answer, const std::vector<HostInterface>& interfaces,
-                 DiscoveredDevice& device)
+DiscoveredDevice recordOf(const Claims& claims, const std::vector<HostInterface>& interfaces)
 {
+    const DiscoveryAnswer& answer = *claims[0];
+    DiscoveredDevice device;
+    device.key = keyOf(answer);
+    device.vendor = answer.vendor;
+    device.model = answer.model;
+    device.serial = answer.serial;
+    device.version = answer.version;
+    device.manufacturerInfo = answer.manufacturerInfo;
+    device.mac = answer.mac;
     device.ip = answer.ip;
     device.mask = answer.mask;
     device.gateway = answer.gateway;
-    device.version = answer.version;
-    const HostInterface* host = interfaceWithAddress(interfaces, answer.interfaceAddress);
+    const HostInterface* host = reachingInterface(claims, interfaces);
     if (host != nullptr) {
         device.host = *host;
     }
+    return device;
+}
+
+// The MACs of the records with the key, in text order.
+std::vector<std::string> macsWithKey(const std::vector<DiscoveredDevice>& devices,
+                                     const std::string& key)
+{
+    std::vector<std::string> macs;
+    for (const DiscoveredDevice& device : devices) {
+        if (device.key == key) {
+            macs.push_back(formatMac(device.mac));
+        }
+    }
+    std::sort(macs.begin(), macs.end());
+    return macs;
+}
+
+// Drops every record whose key another record has as well: a key opens one
+// camera, and which of them is the camera cannot be told.
+std::vector<DiscoveredDevice> withUniqueKeys(const std::vector<DiscoveredDevice>& devices)
+{
+    std::vector<DiscoveredDevice> unique;
+    std::vector<std::string> reported;
+    for (const DiscoveredDevice& device : devices) {
+        const std::vector<std::string> macs = macsWithKey(devices, device.key);
+        if (macs.size() == 1) {
+            unique.push_back(device);
+            continue;
+        }
+        if (std::find(reported.begin(), reported.end(), device.key) != reported.end()) {
+            continue;
+        }
+        reported.push_back(device.key);
+        std::string claimants = macs[0];
+        for (size_t i = 1; i < macs.size(); ++i) {
+            claimants += " and " + macs[i];
+        }
+        logGige("key " + device.key + " is claimed by " + claimants + ": no record for it");
+    }
+    return unique;
 }
 
 }  // namespace
+
+std::vector<DiscoveredDevice> recordsFromAnswers(const std::vector<DiscoveryAnswer>& answers,
+                                                 const std::vector<HostInterface>& interfaces)
+{
+    std::vector<DiscoveredDevice> devices;
+    for (const Claims& claims : claimsByMac(answers)) {
+        const DiscoveryAnswer* other = contradiction(claims);
+        if (other != nullptr) {
+            logGige("answers for MAC " + formatMac(claims[0]->mac) + " disagree (" +
+                    described(*claims[0]) + ", " + described(*other) + "): no record for it");
+            continue;
+        }
+        devices.push_back(recordOf(claims, interfaces));
+    }
+    return withUniqueKeys(devices);
+}
 
 std::vector<DiscoveredDevice> discoverDevices()
 {
     const std::vector<HostInterface> interfaces = hostInterfaces();
     DiscoveryProbe probe(addressesOf(interfaces));
-
-    std::vector<DiscoveredDevice> devices;
-    {
-        std::lock_guard<std::mutex> lock(aravisListMutex());
-        ArvInterface* gigeVision = arv_gv_interface_get_instance();
-        arv_interface_update_device_list(gigeVision);
-        const unsigned int count = arv_interface_get_n_devices(gigeVision);
-        for (unsigned int i = 0; i < count; ++i) {
-            DiscoveredDevice device;
-            device.key = textOf(arv_interface_get_device_id(gigeVision, i));
-            device.vendor = textOf(arv_interface_get_device_vendor(gigeVision, i));
-            device.model = textOf(arv_interface_get_device_model(gigeVision, i));
-            device.serial = textOf(arv_interface_get_device_serial_nbr(gigeVision, i));
-            device.manufacturerInfo =
-                textOf(arv_interface_get_device_manufacturer_info(gigeVision, i));
-            device.macText = textOf(arv_interface_get_device_physical_id(gigeVision, i));
-            device.macKnown = parseMac(device.macText, device.mac);
-            parseIpv4(textOf(arv_interface_get_device_address(gigeVision, i)), device.ip);
-            if (!device.key.empty()) {
-                devices.push_back(device);
-            }
-        }
-    }
-
-    const std::vector<DiscoveryAnswer> answers = probe.collect(kAnswerGrace);
-    for (DiscoveredDevice& device : devices) {
-        const DiscoveryAnswer* answer =
-            device.macKnown ? bestAnswer(answers, interfaces, device.mac) : nullptr;
-        if (answer != nullptr) {
-            applyAnswer(*answer, interfaces, device);
-            continue;
-        }
-        // Not heard by our probe: the interface is the one whose subnet holds
-        // the address, and the mask and gateway stay unknown.
-        const HostInterface* host = interfaceFor(interfaces, device.ip);
-        if (host != nullptr) {
-            device.host = *host;
-        }
-    }
-    return devices;
+    return recordsFromAnswers(probe.collect(kDiscoveryWait), interfaces);
 }
 
 bool refreshAddresses(DiscoveredDevice& device)
 {
-    if (!device.macKnown) {
-        return false;
-    }
     const std::vector<HostInterface> interfaces = hostInterfaces();
     std::vector<uint32_t> addresses;
     if (device.host.address != 0) {
@@ -173,13 +194,20 @@ bool refreshAddresses(DiscoveredDevice& device)
         addresses = addressesOf(interfaces);
     }
     DiscoveryProbe probe(addresses);
-    const std::vector<DiscoveryAnswer> answers = probe.collect(kSingleAnswerWait, &device.mac);
-    const DiscoveryAnswer* answer = bestAnswer(answers, interfaces, device.mac);
-    if (answer == nullptr) {
-        return false;
+    for (const DiscoveredDevice& fresh :
+         recordsFromAnswers(probe.collect(kRefreshWait), interfaces)) {
+        if (fresh.mac != device.mac) {
+            continue;
+        }
+        if (fresh.key != device.key) {
+            logGige("MAC " + formatMac(device.mac) + " answers as " + fresh.key + ", not " +
+                    device.key + ": addresses kept");
+            return false;
+        }
+        device = fresh;
+        return true;
     }
-    applyAnswer(*answer, interfaces, device);
-    return true;
+    return false;
 }
 
 bool addressFitsInterface(const DiscoveredDevice& device)
@@ -199,7 +227,7 @@ void fillDeviceInfo(const DiscoveredDevice& device, _TSR_DeviceInfo& out)
     copyText(out.manufacturerInfo, sizeof out.manufacturerInfo, device.manufacturerInfo);
 
     _TSR_GigEInfo& gige = out.gige;
-    copyText(gige.mac, sizeof gige.mac, device.macText);
+    copyText(gige.mac, sizeof gige.mac, formatMac(device.mac));
     copyText(gige.ip, sizeof gige.ip, formatIpv4(device.ip));
     copyText(gige.subnetMask, sizeof gige.subnetMask, formatIpv4(device.mask));
     copyText(gige.gateway, sizeof gige.gateway, formatIpv4(device.gateway));

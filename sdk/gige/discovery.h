@@ -1,7 +1,7 @@
-// Finding GigE Vision devices: Aravis's device list gives the identity of
-// each device (its key is the Aravis device id), a discovery broadcast of our
-// own the addresses Aravis leaves out and the host interface that reaches
-// the device. Nothing here takes control of a device.
+// Finding GigE Vision devices by a discovery broadcast of our own: each
+// device's record comes from its answer alone, and only from whole answers
+// that agree with every other answer for the same device. Nothing here takes
+// control of a device.
 #ifndef TSSDK_GIGE_DISCOVERY_H
 #define TSSDK_GIGE_DISCOVERY_H
 
@@ -17,26 +17,35 @@ namespace tssdk {
 namespace gige {
 
 struct DiscoveredDevice {
-    std::string key;  // the Aravis device id, vendor-model-serial
+    std::string key;  // vendor-model-serial
     std::string vendor;
     std::string model;
     std::string serial;
     std::string version;
     std::string manufacturerInfo;
-    std::string macText;  // as Aravis reports it
     MacAddress mac{};
-    bool macKnown = false;
     uint32_t ip = 0;  // host byte order
     uint32_t mask = 0;
     uint32_t gateway = 0;
     HostInterface host;  // the interface that reaches the device; address 0 when unknown
 };
 
-// The GigE Vision devices visible now, in Aravis's order.
+// The records that the answers of one discovery give, in the order the
+// devices first answered. A device heard on several interfaces is reached on
+// the first, in the host's order, whose subnet holds its address, failing
+// that on the first that heard it. Where answers contradict each other (one
+// MAC described two ways, one key under two MACs), none of them gives a
+// record, and that is logged: a record made from either could lead to
+// re-addressing the wrong camera.
+std::vector<DiscoveredDevice> recordsFromAnswers(const std::vector<DiscoveryAnswer>& answers,
+                                                 const std::vector<HostInterface>& interfaces);
+
+// The GigE Vision devices visible now.
 std::vector<DiscoveredDevice> discoverDevices();
 
-// Asks the device alone for its current addresses, on the interface that
-// reached it; false when it did not answer, leaving device as it was.
+// Asks again on the interface that reached the device, for its current
+// addresses; false, leaving device as it was, when no consistent answer for
+// its MAC and key came.
 bool refreshAddresses(DiscoveredDevice& device);
 
 // "Valid" when the device's address lies in its interface's subnet.

@@ -1,5 +1,5 @@
 // The GigE Vision backend on Aravis: devices found by discovery, opened by
-// their Aravis device id.
+// the addresses that discovery found them at.
 #ifndef TSSDK_GIGE_GIGEBACKEND_H
 #define TSSDK_GIGE_GIGEBACKEND_H
 

@@ -38,19 +38,15 @@ bool GigeDevice::hasFeature(const char* name)
 
 int GigeDevice::connect(ArvDevice*& device)
 {
+    // By the addresses that discovery saw, on the interface that heard the
+    // device (0.0.0.0: any, when none was known).
     GError* error = nullptr;
-    if (record_.host.address == 0) {
-        // No interface is known to reach it: let Aravis find it by its id.
-        device = arv_open_device(record_.key.c_str(), &error);
-    } else {
-        GInetAddress* interfaceAddress =
-            g_inet_address_new_from_string(formatIpv4(record_.host.address).c_str());
-        GInetAddress* deviceAddress =
-            g_inet_address_new_from_string(formatIpv4(record_.ip).c_str());
-        device = arv_gv_device_new(interfaceAddress, deviceAddress, &error);
-        g_object_unref(deviceAddress);
-        g_object_unref(interfaceAddress);
-    }
+    GInetAddress* interfaceAddress =
+        g_inet_address_new_from_string(formatIpv4(record_.host.address).c_str());
+    GInetAddress* deviceAddress = g_inet_address_new_from_string(formatIpv4(record_.ip).c_str());
+    device = arv_gv_device_new(interfaceAddress, deviceAddress, &error);
+    g_object_unref(deviceAddress);
+    g_object_unref(interfaceAddress);
     const int status = takeStatus(error);
     if (status != TSR_OK) {
         if (device != nullptr) {
@@ -254,9 +250,6 @@ int GigeDevice::forceIp(const std::string& ip, const std::string& subnetMask,
     {
         std::lock_guard<std::mutex> lock(mutex_);
         record = record_;
-    }
-    if (!record.macKnown) {
-        return TSR_E_NOT_SUPPORTED;
     }
     const int status = gige::forceIp(record.host.address, record.mac, newIp, newMask, newGateway);
     if (status != TSR_OK) {

@@ -6,11 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "TSSDK.h"
+#include "gigelog.h"
+#include "ipv4.h"
 
 namespace tssdk {
 namespace gige {
@@ -32,8 +35,15 @@ constexpr size_t kAnswerMac = 0x0a;
 constexpr size_t kAnswerIp = 0x24;
 constexpr size_t kAnswerMask = 0x34;
 constexpr size_t kAnswerGateway = 0x44;
+constexpr size_t kAnswerVendor = 0x48;
+constexpr size_t kAnswerModel = 0x68;
 constexpr size_t kAnswerVersion = 0x88;
-constexpr size_t kAnswerVersionSize = 32;
+constexpr size_t kAnswerManufacturerInfo = 0xa8;
+constexpr size_t kAnswerSerial = 0xd8;
+constexpr size_t kAnswerUserName = 0xe8;
+constexpr size_t kNameSize = 32;  // vendor, model, version
+constexpr size_t kManufacturerInfoSize = 48;
+constexpr size_t kSerialSize = 16;  // serial, user name
 
 // FORCEIP body offsets.
 constexpr size_t kForceIpBodySize = 56;
@@ -91,6 +101,13 @@ bool isAck(const uint8_t* packet, size_t size, uint16_t answer, uint16_t request
     return size >= kHeaderSize && get16(packet + 2) == answer && get16(packet + 6) == requestId;
 }
 
+std::string hex16(uint16_t value)
+{
+    char text[7];
+    std::snprintf(text, sizeof text, "0x%04x", value);
+    return text;
+}
+
 std::string fixedText(const uint8_t* at, size_t size)
 {
     const void* end = std::memchr(at, '\0', size);
@@ -144,18 +161,52 @@ std::string formatMac(const MacAddress& mac)
     return text;
 }
 
-bool parseMac(const std::string& text, MacAddress& out)
+bool describeAlike(const DiscoveryAnswer& a, const DiscoveryAnswer& b)
 {
-    unsigned int parts[6];
-    char end;
-    if (std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &parts[0], &parts[1], &parts[2],
-                    &parts[3], &parts[4], &parts[5], &end) != 6) {
+    return a.mac == b.mac && a.ip == b.ip && a.mask == b.mask && a.gateway == b.gateway &&
+           a.vendor == b.vendor && a.model == b.model && a.version == b.version &&
+           a.manufacturerInfo == b.manufacturerInfo && a.serial == b.serial &&
+           a.userName == b.userName;
+}
+
+bool parseDiscoveryAnswer(const uint8_t* packet, size_t size, uint16_t requestId,
+                          DiscoveryAnswer& out, std::string& why)
+{
+    const size_t wholeSize = kHeaderSize + kDiscoveryBodySize;
+    if (size < kHeaderSize) {
+        why = std::to_string(size) + " bytes, a discovery answer has " + std::to_string(wholeSize);
         return false;
     }
-    for (int i = 0; i < 6; ++i) {
-        out[i] = static_cast<uint8_t>(parts[i]);
+    const uint16_t status = get16(packet);
+    const uint16_t answer = get16(packet + 2);
+    const uint16_t length = get16(packet + 4);
+    const uint16_t id = get16(packet + 6);
+    if (answer != kDiscoveryAck) {
+        why = "acknowledges " + hex16(answer) + ", not discovery";
+    } else if (id != requestId) {
+        why = "request id " + std::to_string(id) + ", not " + std::to_string(requestId);
+    } else if (status != 0) {
+        why = "status " + hex16(status);
+    } else if (length != kDiscoveryBodySize) {
+        why = "length field " + std::to_string(length) + ", a discovery answer has " +
+              std::to_string(kDiscoveryBodySize);
+    } else if (size != wholeSize) {
+        why = std::to_string(size) + " bytes, a discovery answer has " + std::to_string(wholeSize);
+    } else {
+        const uint8_t* body = packet + kHeaderSize;
+        std::memcpy(out.mac.data(), body + kAnswerMac, out.mac.size());
+        out.ip = get32(body + kAnswerIp);
+        out.mask = get32(body + kAnswerMask);
+        out.gateway = get32(body + kAnswerGateway);
+        out.vendor = fixedText(body + kAnswerVendor, kNameSize);
+        out.model = fixedText(body + kAnswerModel, kNameSize);
+        out.version = fixedText(body + kAnswerVersion, kNameSize);
+        out.manufacturerInfo = fixedText(body + kAnswerManufacturerInfo, kManufacturerInfoSize);
+        out.serial = fixedText(body + kAnswerSerial, kSerialSize);
+        out.userName = fixedText(body + kAnswerUserName, kSerialSize);
+        return true;
     }
-    return true;
+    return false;
 }
 
 DiscoveryProbe::DiscoveryProbe(const std::vector<uint32_t>& interfaceAddresses)
@@ -183,10 +234,11 @@ DiscoveryProbe::~DiscoveryProbe()
     }
 }
 
-std::vector<DiscoveryAnswer> DiscoveryProbe::collect(std::chrono::milliseconds wait,
-                                                     const MacAddress* wanted)
+std::vector<DiscoveryAnswer> DiscoveryProbe::collect(std::chrono::milliseconds wait)
 {
     std::vector<DiscoveryAnswer> answers;
+    // A datagram broadcast back reaches every socket: each reason once.
+    std::vector<std::string> logged;
     std::vector<pollfd> polled;
     for (const Channel& channel : channels_) {
         polled.push_back(pollfd{channel.socket, POLLIN, 0});
@@ -201,25 +253,29 @@ std::vector<DiscoveryAnswer> DiscoveryProbe::collect(std::chrono::milliseconds w
             if ((polled[i].revents & POLLIN) == 0) {
                 continue;
             }
+            // Room for more than a whole answer, so that a longer datagram shows.
             uint8_t packet[kHeaderSize + kDiscoveryBodySize + 64];
-            const ssize_t size = recv(polled[i].fd, packet, sizeof packet, MSG_DONTWAIT);
-            if (size < static_cast<ssize_t>(kHeaderSize + kDiscoveryBodySize) ||
-                !isAck(packet, static_cast<size_t>(size), kDiscoveryAck, requestId_) ||
-                get16(packet) != 0) {
+            sockaddr_in sender{};
+            socklen_t senderSize = sizeof sender;
+            const ssize_t size = recvfrom(polled[i].fd, packet, sizeof packet, MSG_DONTWAIT,
+                                          reinterpret_cast<sockaddr*>(&sender), &senderSize);
+            if (size < 0) {
                 continue;
             }
-            const uint8_t* body = packet + kHeaderSize;
             DiscoveryAnswer answer;
             answer.interfaceAddress = channels_[i].interfaceAddress;
-            std::memcpy(answer.mac.data(), body + kAnswerMac, answer.mac.size());
-            answer.ip = get32(body + kAnswerIp);
-            answer.mask = get32(body + kAnswerMask);
-            answer.gateway = get32(body + kAnswerGateway);
-            answer.version = fixedText(body + kAnswerVersion, kAnswerVersionSize);
-            answers.push_back(answer);
-            if (wanted != nullptr && answer.mac == *wanted) {
-                return answers;
+            answer.sender = ntohl(sender.sin_addr.s_addr);
+            std::string why;
+            if (!parseDiscoveryAnswer(packet, static_cast<size_t>(size), requestId_, answer, why)) {
+                const std::string line =
+                    "answer from " + formatIpv4(answer.sender) + " dropped: " + why;
+                if (std::find(logged.begin(), logged.end(), line) == logged.end()) {
+                    logGige(line);
+                    logged.push_back(line);
+                }
+                continue;
             }
+            answers.push_back(answer);
         }
     }
     return answers;

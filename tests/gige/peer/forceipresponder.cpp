@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "broadcastlistener.h"
+
 namespace {
 
-constexpr uint16_t kGvcpPort = 3956;
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kBodySize = 56;
 
@@ -50,19 +51,9 @@ ForceIpResponder::~ForceIpResponder()
 
 bool ForceIpResponder::start(std::string& error)
 {
-    // Shares the broadcast port with the fake cameras, as they share it
-    // among themselves.
-    listenSocket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    listenSocket_ = listenForGvcpBroadcasts();
     replySocket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(kGvcpPort);
-    local.sin_addr.s_addr = htonl(INADDR_BROADCAST);
-    if (listenSocket_ < 0 || replySocket_ < 0 ||
-        setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
-        bind(listenSocket_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    if (listenSocket_ < 0 || replySocket_ < 0) {
         error = std::string("cannot listen for FORCEIP: ") + std::strerror(errno);
         return false;
     }
