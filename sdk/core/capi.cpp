@@ -5,23 +5,30 @@
 
 #include "TSSDK.h"
 #include "featureaccess.h"
+#include "lasterror.h"
 #include "sdkcore.h"
 #include "valuetext.h"
 
+using tssdk::clearLastError;
 using tssdk::Core;
 using tssdk::FeatureNode;
 using tssdk::FeatureUse;
+using tssdk::finishCall;
+using tssdk::setLastError;
 namespace features = tssdk::features;
 
 namespace {
 
+// Runs the call's body for the named function with a fresh last error.
 template <typename Body>
-int guarded(Body body) noexcept
+int guarded(const char* function, Body body) noexcept
 {
     try {
-        return body();
+        clearLastError();
+        return finishCall(function, body());
     } catch (...) {
-        return TSR_E_ERROR;
+        setLastError("unexpected failure inside the SDK");
+        return finishCall(function, TSR_E_ERROR);
     }
 }
 
@@ -40,7 +47,7 @@ int copyText(const std::string& text, char* out, uint32_t size)
 template <typename T, typename Read>
 int readInto(const char* function, TSR_HANDLE handle, const char* name, T* value, Read read)
 {
-    return guarded([&] {
+    return guarded(function, [&] {
         return Core::instance().feature(function, handle, name, "", value == nullptr,
                                         FeatureUse::Read, [&](FeatureNode& node) {
                                             T got{};
@@ -58,7 +65,7 @@ template <typename Read>
 int readText(const char* function, TSR_HANDLE handle, const char* name, char* out, uint32_t size,
              Read read)
 {
-    return guarded([&] {
+    return guarded(function, [&] {
         return Core::instance().feature(function, handle, name, "", out == nullptr,
                                         FeatureUse::Read, [&](FeatureNode& node) {
                                             std::string got;
@@ -73,7 +80,7 @@ template <typename Write>
 int write(const char* function, TSR_HANDLE handle, const char* name, const std::string& value,
           bool valueMissing, FeatureUse use, Write write)
 {
-    return guarded([&] {
+    return guarded(function, [&] {
         return Core::instance().feature(function, handle, name, value, valueMissing, use, write);
     });
 }
@@ -84,62 +91,69 @@ extern "C" {
 
 TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType)
 {
-    return guarded([&] { return Core::instance().enumDevices(list, interfaceType); });
+    return guarded("TSR_EnumDevices",
+                   [&] { return Core::instance().enumDevices(list, interfaceType); });
 }
 
 TSR_API int TSR_CreateHandle(TSR_HANDLE* handle, int mode, const void* identifier)
 {
-    return guarded([&] { return Core::instance().createHandle(handle, mode, identifier); });
+    return guarded("TSR_CreateHandle",
+                   [&] { return Core::instance().createHandle(handle, mode, identifier); });
 }
 
 TSR_API int TSR_DestroyHandle(TSR_HANDLE handle)
 {
-    return guarded([&] { return Core::instance().destroyHandle(handle); });
+    return guarded("TSR_DestroyHandle", [&] { return Core::instance().destroyHandle(handle); });
 }
 
 TSR_API int TSR_Open(TSR_HANDLE handle)
 {
-    return guarded([&] { return Core::instance().open("TSR_Open", handle, TSR_ACCESS_EXCLUSIVE); });
+    return guarded("TSR_Open",
+                   [&] { return Core::instance().open("TSR_Open", handle, TSR_ACCESS_EXCLUSIVE); });
 }
 
 TSR_API int TSR_OpenEx(TSR_HANDLE handle, int access)
 {
-    return guarded([&] { return Core::instance().open("TSR_OpenEx", handle, access); });
+    return guarded("TSR_OpenEx",
+                   [&] { return Core::instance().open("TSR_OpenEx", handle, access); });
 }
 
 TSR_API int TSR_Close(TSR_HANDLE handle)
 {
-    return guarded([&] { return Core::instance().close(handle); });
+    return guarded("TSR_Close", [&] { return Core::instance().close(handle); });
 }
 
 TSR_API int TSR_GetDeviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info)
 {
-    return guarded([&] { return Core::instance().deviceInfo(handle, info); });
+    return guarded("TSR_GetDeviceInfo", [&] { return Core::instance().deviceInfo(handle, info); });
 }
 
 TSR_API int TSR_AttachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user)
 {
-    return guarded([&] { return Core::instance().attachGrabbing(handle, callback, user); });
+    return guarded("TSR_AttachGrabbing",
+                   [&] { return Core::instance().attachGrabbing(handle, callback, user); });
 }
 
 TSR_API int TSR_SubscribeConnectArg(TSR_HANDLE handle, TSR_ConnectCallback callback, void* user)
 {
-    return guarded([&] { return Core::instance().subscribeConnect(handle, callback, user); });
+    return guarded("TSR_SubscribeConnectArg",
+                   [&] { return Core::instance().subscribeConnect(handle, callback, user); });
 }
 
 TSR_API int TSR_StartGrabbing(TSR_HANDLE handle)
 {
-    return guarded([&] { return Core::instance().startGrabbing(handle); });
+    return guarded("TSR_StartGrabbing", [&] { return Core::instance().startGrabbing(handle); });
 }
 
 TSR_API int TSR_StopGrabbing(TSR_HANDLE handle)
 {
-    return guarded([&] { return Core::instance().stopGrabbing(handle); });
+    return guarded("TSR_StopGrabbing", [&] { return Core::instance().stopGrabbing(handle); });
 }
 
 TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats)
 {
-    return guarded([&] { return Core::instance().streamStatistics(handle, stats); });
+    return guarded("TSR_GetStreamStatistics",
+                   [&] { return Core::instance().streamStatistics(handle, stats); });
 }
 
 TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name)
@@ -255,10 +269,13 @@ TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char*
     return readText("TSR_GetStringFeatureValue", handle, name, value, size, features::getString);
 }
 
+TSR_API const char* TSR_LastErrorText(void) { return tssdk::lastErrorText(); }
+
 TSR_API int TSR_GIGE_ForceIpAddress(TSR_HANDLE handle, const char* ip, const char* subnetMask,
                                     const char* gateway)
 {
-    return guarded([&] { return Core::instance().forceIp(handle, ip, subnetMask, gateway); });
+    return guarded("TSR_GIGE_ForceIpAddress",
+                   [&] { return Core::instance().forceIp(handle, ip, subnetMask, gateway); });
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include "backendselection.h"
 #include "callbackscope.h"
 #include "ipv4.h"
+#include "lasterror.h"
 #include "valuetext.h"
 
 namespace tssdk {
@@ -46,13 +47,39 @@ int Core::begin(const char* function, TSR_HANDLE handle, const std::string& feat
     return entry ? TSR_OK : TSR_E_INVALID_HANDLE;
 }
 
-int Core::requireOpen(HandleEntry& entry)
+int Core::admit(const char* function, TSR_HANDLE handle, const Rule& rule, Admitted& out,
+                const std::string& feature, const std::string& value)
 {
+    int status = begin(function, handle, feature, value, out.entry);
+    if (status != TSR_OK) {
+        return status;
+    }
+    HandleEntry& entry = *out.entry;
+    if (rule.transition && !lockTransition(entry, out.transition)) {
+        setLastError("called from a callback of the handle of " + entry.key +
+                     " while another thread changes its state");
+        return TSR_E_WRONG_STATE;
+    }
     std::lock_guard<std::mutex> lock(entry.mutex);
-    if (entry.lost) {
+    out.state = entry.state;
+    out.lost = entry.lost;
+    if (out.lost && rule.lost == WhenLost::NotConnected) {
+        setLastError("device " + entry.key + " went off the network; close the handle");
         return TSR_E_NOT_CONNECTED;
     }
-    return entry.state == HandleState::Created ? TSR_E_WRONG_STATE : TSR_OK;
+    if (out.lost && rule.lost == WhenLost::Admitted) {
+        return TSR_OK;
+    }
+    if ((rule.states & stateBit(out.state)) == 0) {
+        if (out.lost) {
+            setLastError("device " + entry.key + " went off the network");
+            return TSR_E_NOT_CONNECTED;
+        }
+        setLastError("handle of " + entry.key + " is " + stateName(out.state) +
+                     ", the call needs it " + statesText(rule.states));
+        return TSR_E_WRONG_STATE;
+    }
+    return TSR_OK;
 }
 
 bool Core::lockTransition(HandleEntry& entry, std::unique_lock<std::mutex>& lock)
@@ -184,15 +211,12 @@ int Core::stopStream(HandleEntry& entry)
 
 int Core::destroyHandle(TSR_HANDLE handle)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin("TSR_DestroyHandle", handle, "", "", entry);
+    Admitted call;
+    const int status = admit("TSR_DestroyHandle", handle, rules::destroy, call);
     if (status != TSR_OK) {
         return status;
     }
-    std::unique_lock<std::mutex> transition;
-    if (!lockTransition(*entry, transition)) {
-        return TSR_E_WRONG_STATE;
-    }
+    const auto& entry = call.entry;
     if (!handles_.remove(entry->id)) {
         return TSR_E_INVALID_HANDLE;  // destroyed meanwhile by another thread
     }
@@ -203,24 +227,12 @@ int Core::destroyHandle(TSR_HANDLE handle)
 
 int Core::open(const char* function, TSR_HANDLE handle, int access)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin(function, handle, "", "", entry);
+    Admitted call;
+    int status = admit(function, handle, rules::open, call);
     if (status != TSR_OK) {
         return status;
     }
-    std::unique_lock<std::mutex> transition;
-    if (!lockTransition(*entry, transition)) {
-        return TSR_E_WRONG_STATE;
-    }
-    {
-        std::lock_guard<std::mutex> lock(entry->mutex);
-        if (entry->lost) {
-            return TSR_E_NOT_CONNECTED;
-        }
-        if (entry->state != HandleState::Created) {
-            return TSR_E_WRONG_STATE;
-        }
-    }
+    const auto& entry = call.entry;
     status = entry->device->open(access);
     if (status != TSR_OK) {
         return status;
@@ -232,23 +244,13 @@ int Core::open(const char* function, TSR_HANDLE handle, int access)
 
 int Core::close(TSR_HANDLE handle)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin("TSR_Close", handle, "", "", entry);
+    Admitted call;
+    int status = admit("TSR_Close", handle, rules::close, call);
     if (status != TSR_OK) {
         return status;
     }
-    std::unique_lock<std::mutex> transition;
-    if (!lockTransition(*entry, transition)) {
-        return TSR_E_WRONG_STATE;
-    }
-    bool wasLost;
-    {
-        std::lock_guard<std::mutex> lock(entry->mutex);
-        wasLost = entry->lost;
-        if (!wasLost && entry->state == HandleState::Created) {
-            return TSR_E_WRONG_STATE;
-        }
-    }
+    const auto& entry = call.entry;
+    bool wasLost = call.lost;
     status = teardown(*entry);
     // A closed handle may be opened again once its device is back. A link
     // lost while closing (the device already gone) makes it no less closed.
@@ -260,17 +262,12 @@ int Core::close(TSR_HANDLE handle)
 
 int Core::deviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin("TSR_GetDeviceInfo", handle, "", "", entry);
+    Admitted call;
+    int status = admit("TSR_GetDeviceInfo", handle, rules::deviceInfo, call);
     if (status != TSR_OK) {
         return status;
     }
-    {
-        std::lock_guard<std::mutex> lock(entry->mutex);
-        if (entry->lost) {
-            return TSR_E_NOT_CONNECTED;
-        }
-    }
+    const auto& entry = call.entry;
     if (info == nullptr) {
         return TSR_E_INVALID_PARAMETER;
     }
@@ -285,23 +282,14 @@ int Core::deviceInfo(TSR_HANDLE handle, _TSR_DeviceInfo* info)
 
 int Core::attachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* user)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin("TSR_AttachGrabbing", handle, "", "", entry);
+    // Not while grabbing: the stream took its callback at start.
+    Admitted call;
+    const int status = admit("TSR_AttachGrabbing", handle, rules::attach, call);
     if (status != TSR_OK) {
         return status;
     }
-    std::unique_lock<std::mutex> transition;
-    if (!lockTransition(*entry, transition)) {
-        return TSR_E_WRONG_STATE;
-    }
+    const auto& entry = call.entry;
     std::lock_guard<std::mutex> lock(entry->mutex);
-    if (entry->lost) {
-        return TSR_E_NOT_CONNECTED;
-    }
-    // The stream took its callback at start; a change needs a stop first.
-    if (entry->state != HandleState::Open) {
-        return TSR_E_WRONG_STATE;
-    }
     entry->frameCallback = callback;
     entry->frameUser = user;
     return TSR_OK;
@@ -309,23 +297,14 @@ int Core::attachGrabbing(TSR_HANDLE handle, TSR_FrameCallback callback, void* us
 
 int Core::subscribeConnect(TSR_HANDLE handle, TSR_ConnectCallback callback, void* user)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin("TSR_SubscribeConnectArg", handle, "", "", entry);
+    Admitted call;
+    const int status = admit("TSR_SubscribeConnectArg", handle, rules::subscribe, call);
     if (status != TSR_OK) {
         return status;
     }
-    std::unique_lock<std::mutex> transition;
-    if (!lockTransition(*entry, transition)) {
-        return TSR_E_WRONG_STATE;
-    }
+    const auto& entry = call.entry;
     {
         std::lock_guard<std::mutex> lock(entry->mutex);
-        if (entry->lost) {
-            return TSR_E_NOT_CONNECTED;
-        }
-        if (entry->state == HandleState::Created) {
-            return TSR_E_WRONG_STATE;
-        }
         entry->linkCallback = callback;
         entry->linkUser = user;
     }
@@ -336,25 +315,16 @@ int Core::subscribeConnect(TSR_HANDLE handle, TSR_ConnectCallback callback, void
 
 int Core::startGrabbing(TSR_HANDLE handle)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin("TSR_StartGrabbing", handle, "", "", entry);
+    Admitted call;
+    int status = admit("TSR_StartGrabbing", handle, rules::start, call);
     if (status != TSR_OK) {
         return status;
     }
-    std::unique_lock<std::mutex> transition;
-    if (!lockTransition(*entry, transition)) {
-        return TSR_E_WRONG_STATE;
-    }
+    const auto& entry = call.entry;
     TSR_FrameCallback callback;
     void* user;
     {
         std::lock_guard<std::mutex> lock(entry->mutex);
-        if (entry->lost) {
-            return TSR_E_NOT_CONNECTED;
-        }
-        if (entry->state != HandleState::Open) {
-            return TSR_E_WRONG_STATE;
-        }
         callback = entry->frameCallback;
         user = entry->frameUser;
     }
@@ -379,41 +349,30 @@ int Core::startGrabbing(TSR_HANDLE handle)
 
 int Core::stopGrabbing(TSR_HANDLE handle)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin("TSR_StopGrabbing", handle, "", "", entry);
+    // Stopping is teardown: it works on a lost handle too.
+    Admitted call;
+    int status = admit("TSR_StopGrabbing", handle, rules::stop, call);
     if (status != TSR_OK) {
         return status;
     }
-    std::unique_lock<std::mutex> transition;
-    if (!lockTransition(*entry, transition)) {
-        return TSR_E_WRONG_STATE;
-    }
-    bool wasLost;
+    const auto& entry = call.entry;
     {
         std::lock_guard<std::mutex> lock(entry->mutex);
-        wasLost = entry->lost;
-        // Stopping is teardown: it works on a lost handle too.
-        if (entry->state != HandleState::Grabbing) {
-            return wasLost ? TSR_E_NOT_CONNECTED : TSR_E_WRONG_STATE;
-        }
         entry->state = HandleState::Open;
     }
     status = stopStream(*entry);
     // A link lost meanwhile leaves the stream no less stopped.
-    return wasLost || status == TSR_E_NOT_CONNECTED ? TSR_OK : status;
+    return call.lost || status == TSR_E_NOT_CONNECTED ? TSR_OK : status;
 }
 
 int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats)
 {
-    std::shared_ptr<HandleEntry> entry;
-    int status = begin("TSR_GetStreamStatistics", handle, "", "", entry);
+    Admitted call;
+    int status = admit("TSR_GetStreamStatistics", handle, rules::statistics, call);
     if (status != TSR_OK) {
         return status;
     }
-    status = requireOpen(*entry);
-    if (status != TSR_OK) {
-        return status;
-    }
+    const auto& entry = call.entry;
     if (stats == nullptr) {
         return TSR_E_INVALID_PARAMETER;
     }
@@ -427,23 +386,18 @@ int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats)
 
 int Core::forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask, const char* gateway)
 {
-    std::shared_ptr<HandleEntry> entry;
     const std::string addresses = textOrDash(subnetMask) + " " + textOrDash(gateway);
-    int status = begin("TSR_GIGE_ForceIpAddress", handle, textOrDash(ip), addresses, entry);
+    Admitted call;
+    const int status =
+        admit("TSR_GIGE_ForceIpAddress", handle, rules::forceIp, call, textOrDash(ip), addresses);
     if (status != TSR_OK) {
         return status;
-    }
-    {
-        std::lock_guard<std::mutex> lock(entry->mutex);
-        if (entry->lost) {
-            return TSR_E_NOT_CONNECTED;
-        }
     }
     if (ip == nullptr || subnetMask == nullptr || gateway == nullptr || !isIpv4(ip) ||
         !isIpv4(subnetMask) || !isIpv4(gateway)) {
         return TSR_E_INVALID_PARAMETER;
     }
-    return entry->device->forceIp(ip, subnetMask, gateway);
+    return call.entry->device->forceIp(ip, subnetMask, gateway);
 }
 
 int Core::openHandleCount() const { return handles_.size(); }

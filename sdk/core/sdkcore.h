@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "admission.h"
 #include "backend.h"
 #include "handedoutkeys.h"
 #include "handletable.h"
@@ -56,8 +57,11 @@ private:
     // Logs the call and applies injected failures; finds the handle's entry.
     int begin(const char* function, TSR_HANDLE handle, const std::string& feature,
               const std::string& value, std::shared_ptr<HandleEntry>& entry);
-    // TSR_E_NOT_CONNECTED for a lost handle, TSR_E_WRONG_STATE when not open.
-    static int requireOpen(HandleEntry& entry);
+    // Logs the call, finds its handle and checks it against the rule (see
+    // admission.h); on TSR_OK out holds the handle and, when the rule takes
+    // it, its transition lock.
+    int admit(const char* function, TSR_HANDLE handle, const Rule& rule, Admitted& out,
+              const std::string& feature = "", const std::string& value = "");
     // Locks the entry's transition mutex; from inside the handle's own
     // callback only tries it. False when it could not be taken.
     static bool lockTransition(HandleEntry& entry, std::unique_lock<std::mutex>& lock);
@@ -80,20 +84,16 @@ template <typename Op>
 int Core::feature(const char* function, TSR_HANDLE handle, const char* name,
                   const std::string& value, bool outputMissing, FeatureUse use, Op op)
 {
-    std::shared_ptr<HandleEntry> entry;
     const std::string featureName = name != nullptr ? std::string(name) : std::string("-");
-    int status = begin(function, handle, featureName, value, entry);
-    if (status != TSR_OK) {
-        return status;
-    }
-    status = requireOpen(*entry);
+    Admitted call;
+    const int status = admit(function, handle, rules::feature, call, featureName, value);
     if (status != TSR_OK) {
         return status;
     }
     if (name == nullptr || outputMissing) {
         return TSR_E_INVALID_PARAMETER;
     }
-    return entry->device->feature(featureName, use, op);
+    return call.entry->device->feature(featureName, use, op);
 }
 
 }  // namespace tssdk

@@ -3,6 +3,7 @@
 #include <arv.h>
 
 #include "TSSDK.h"
+#include "lasterror.h"
 
 namespace tssdk {
 namespace gige {
@@ -70,6 +71,9 @@ int takeStatus(GError*& error)
         status = genicamErrorStatus(error->code);
     } else if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_TIMED_OUT) {
         status = TSR_E_TIMEOUT;
+    }
+    if (error->message != nullptr) {
+        setLastError(error->message);
     }
     g_clear_error(&error);
     return status;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "gigelog.h"
+#include "diagnostics.h"
 #include "ipv4.h"
 
 namespace tssdk {
@@ -154,7 +154,8 @@ std::vector<DiscoveredDevice> withUniqueKeys(const std::vector<DiscoveredDevice>
         for (size_t i = 1; i < macs.size(); ++i) {
             claimants += " and " + macs[i];
         }
-        logGige("key " + device.key + " is claimed by " + claimants + ": no record for it");
+        diagnose("gige",
+                 "key " + device.key + " is claimed by " + claimants + ": no record for it");
     }
     return unique;
 }
@@ -168,8 +169,9 @@ std::vector<DiscoveredDevice> recordsFromAnswers(const std::vector<DiscoveryAnsw
     for (const Claims& claims : claimsByMac(answers)) {
         const DiscoveryAnswer* other = contradiction(claims);
         if (other != nullptr) {
-            logGige("answers for MAC " + formatMac(claims[0]->mac) + " disagree (" +
-                    described(*claims[0]) + ", " + described(*other) + "): no record for it");
+            diagnose("gige", "answers for MAC " + formatMac(claims[0]->mac) + " disagree (" +
+                                 described(*claims[0]) + ", " + described(*other) +
+                                 "): no record for it");
             continue;
         }
         devices.push_back(recordOf(claims, interfaces));
@@ -200,8 +202,8 @@ bool refreshAddresses(DiscoveredDevice& device)
             continue;
         }
         if (fresh.key != device.key) {
-            logGige("MAC " + formatMac(device.mac) + " answers as " + fresh.key + ", not " +
-                    device.key + ": addresses kept");
+            diagnose("gige", "MAC " + formatMac(device.mac) + " answers as " + fresh.key +
+                                 ", not " + device.key + ": addresses kept");
             return false;
         }
         device = fresh;

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "TSSDK.h"
-#include "gigelog.h"
+#include "diagnostics.h"
 #include "ipv4.h"
 
 namespace tssdk {
@@ -270,7 +270,7 @@ std::vector<DiscoveryAnswer> DiscoveryProbe::collect(std::chrono::milliseconds w
                 const std::string line =
                     "answer from " + formatIpv4(answer.sender) + " dropped: " + why;
                 if (std::find(logged.begin(), logged.end(), line) == logged.end()) {
-                    logGige(line);
+                    diagnose("gige", line);
                     logged.push_back(line);
                 }
                 continue;

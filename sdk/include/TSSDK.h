@@ -132,8 +132,44 @@ typedef void (*TSR_ConnectCallback)(const _TSR_SConnectArg* arg, void* user);
 TSR_API const char* TSR_StatusName(int status);
 TSR_API const char* TSR_StatusText(int status);
 
+/* Why the calling thread's latest TSR_ call failed, as "FUNCTION: reason"
+ * ("TSR_StartGrabbing: handle of TSR-GC1280M-A0001 is created, the call needs
+ * it open"): the camera's or Aravis's own words where there are any, else the
+ * status's text. Empty when that call succeeded; valid until the thread's
+ * next TSR_ call. Setting TSSDK_LOG=core also writes each such text to
+ * standard error (TSSDK_LOG=core,gige,sim: the backends' diagnostics too). */
+TSR_API const char* TSR_LastErrorText(void);
+
 /* Discovery */
 TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType);
+
+/* Handles, acquisition and features by state. A handle is created, open
+ * (after TSR_Open/TSR_OpenEx) or grabbing (after TSR_StartGrabbing); it is
+ * lost from the moment its device goes off line until it is closed.
+ *
+ *   call                        runs when        lost       outside its states
+ *   TSR_DestroyHandle           any              runs       -
+ *   TSR_Open, TSR_OpenEx        created          NOT_CONN   WRONG_STATE
+ *   TSR_Close                   open, grabbing   runs (OK)  WRONG_STATE
+ *   TSR_GetDeviceInfo           any              NOT_CONN   -
+ *   TSR_AttachGrabbing          open             NOT_CONN   WRONG_STATE
+ *   TSR_SubscribeConnectArg     open, grabbing   NOT_CONN   WRONG_STATE
+ *   TSR_StartGrabbing           open             NOT_CONN   WRONG_STATE
+ *   TSR_StopGrabbing            grabbing         runs (OK)  WRONG_STATE (lost: NOT_CONN)
+ *   TSR_GetStreamStatistics     open, grabbing   NOT_CONN   WRONG_STATE
+ *   every ...Feature... call    open, grabbing   NOT_CONN   WRONG_STATE
+ *   TSR_GIGE_ForceIpAddress     any              NOT_CONN   -
+ *
+ * (NOT_CONN: TSR_E_NOT_CONNECTED; WRONG_STATE: TSR_E_WRONG_STATE.) Before the
+ * state, every call answers TSR_E_INVALID_HANDLE for a null, unknown or
+ * destroyed handle; after it, TSR_E_INVALID_PARAMETER for a null pointer or a
+ * bad argument. A state change called from the handle's own callback while
+ * another thread changes its state answers TSR_E_WRONG_STATE rather than
+ * wait. Then the device's own answers: TSR_E_NOT_SUPPORTED (no such
+ * feature), TSR_E_OUT_OF_RANGE, TSR_E_ACCESS_DENIED, TSR_E_TIMEOUT,
+ * TSR_E_NOT_CONNECTED. On any failure the outputs are left as they were,
+ * except TSR_CreateHandle's handle (set to null) and TSR_EnumDevices's list
+ * (emptied). */
 
 /* Handles */
 TSR_API int TSR_CreateHandle(TSR_HANDLE* handle, int mode, const void* identifier);

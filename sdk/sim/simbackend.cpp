@@ -1,5 +1,6 @@
 // The "sim" backend: every call served by the process-wide simulator.
 #include "backend.h"
+#include "lasterror.h"
 #include "simulator.h"
 
 namespace tssdk {
@@ -23,7 +24,11 @@ public:
 
     int beforeCall(const CallRecord& call) override
     {
-        return sim::Simulator::instance().beforeCall(call);
+        const int status = sim::Simulator::instance().beforeCall(call);
+        if (status != TSR_OK) {
+            setLastError("failure injected by the simulator");
+        }
+        return status;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ipv4.h"
+#include "lasterror.h"
 #include "simfeaturenode.h"
 
 namespace tssdk::sim {
@@ -120,6 +121,7 @@ int SimCamera::open(uint64_t device, int access, uint64_t& generation)
         return TSR_E_NOT_CONNECTED;
     }
     if (openedBy_ != 0) {
+        setLastError("device " + spec_.key + " is open through another handle");
         return TSR_E_ACCESS_DENIED;
     }
     openedBy_ = device;

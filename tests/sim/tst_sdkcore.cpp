@@ -208,6 +208,43 @@ private slots:
         Handle handle(kCamera1, false);
         QCOMPARE(handle.createStatus(), TSR_OK);
         QCOMPARE(handleCalls().at(function)(handle), status);
+        // The core answers, before any backend: its reason says so.
+        const QString reason = QString(TSR_LastErrorText());
+        if (status == TSR_OK) {
+            QCOMPARE(reason, QString());
+        } else {
+            QVERIFY2(reason.startsWith(function + ": handle of " + kCamera1 +
+                                       " is created, the call needs it "),
+                     qPrintable(reason));
+        }
+    }
+
+    void lastErrorTextExplainsTheLatestCall()
+    {
+        Handle first(kCamera1);
+        Handle second(kCamera1, false);
+        QCOMPARE(TSR_OpenEx(second, TSR_ACCESS_EXCLUSIVE), TSR_E_ACCESS_DENIED);
+        QCOMPARE(QString(TSR_LastErrorText()),
+                 QString("TSR_OpenEx: device %1 is open through another handle").arg(kCamera1));
+        QCOMPARE(TSR_StartGrabbing(first), TSR_OK);
+        QCOMPARE(QString(TSR_LastErrorText()), QString());
+        QCOMPARE(TSR_SetIntFeatureValue(first, "NoSuchFeature", 1), TSR_E_NOT_SUPPORTED);
+        QCOMPARE(QString(TSR_LastErrorText()),
+                 QString("TSR_SetIntFeatureValue: no such feature or operation"));
+        QCOMPARE(TSR_Sim_FailCall(kCamera1, "TSR_GetDeviceInfo", TSR_E_TIMEOUT, 1), TSR_OK);
+        _TSR_DeviceInfo info{};
+        QCOMPARE(TSR_GetDeviceInfo(first, &info), TSR_E_TIMEOUT);
+        QCOMPARE(QString(TSR_LastErrorText()),
+                 QString("TSR_GetDeviceInfo: failure injected by the simulator"));
+        QCOMPARE(TSR_Sim_Unplug(kCamera1), TSR_OK);
+        QCOMPARE(TSR_GetDeviceInfo(first, &info), TSR_E_NOT_CONNECTED);
+        QCOMPARE(QString(TSR_LastErrorText()),
+                 QString("TSR_GetDeviceInfo: device %1 went off the network; close the handle")
+                     .arg(kCamera1));
+        // Each thread has its own.
+        QString elsewhere = "unset";
+        std::thread([&] { elsewhere = TSR_LastErrorText(); }).join();
+        QCOMPARE(elsewhere, QString());
     }
 
     void stateWalkAnswersEachStep()
