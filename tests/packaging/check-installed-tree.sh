@@ -115,7 +115,7 @@ complete_words() {
     bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _camhost; echo "${COMPREPLY[*]}"' \
         complete "$prefix/share/bash-completion/completions/camhost" "$prefix/bin/camhost" "$@"
 }
-[ "$(complete_words "")" = "$(echo $commands)" ] || fail "completing a command gives '$(complete_words "")'"
+[ "$(complete_words "")" = "$(printf '%s' "$commands" | tr '\n' ' ')" ] || fail "completing a command gives '$(complete_words "")'"
 [ "$(complete_words gr)" = grab ] || fail "completing 'gr' gives '$(complete_words gr)'"
 [ "$(complete_words grab --fr)" = --frames ] || fail "completing 'grab --fr' gives '$(complete_words grab --fr)'"
 [ "$(complete_words set expo)" = exposure= ] || fail "completing 'set expo' gives '$(complete_words set expo)'"
