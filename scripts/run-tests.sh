@@ -17,7 +17,7 @@ run_suite() {
     build=$1
     shift
     echo "=== $build"
-    cmake -S "$root" -B "$root/$build" "$@"
+    cmake -S "$root" -B "$root/$build" -DTARSIER_TESTS=ON "$@"
     cmake --build "$root/$build" -j"$jobs"
     ctest --test-dir "$root/$build" --output-on-failure -j"$jobs"
 }
