@@ -74,6 +74,8 @@ public:
     // cannot change while streaming).
     virtual int feature(const std::string& name, FeatureUse use,
                         const std::function<int(FeatureNode&)>& op) = 0;
+    // The names of the open device's features, in a stable order.
+    virtual int featureNames(std::vector<std::string>& out) = 0;
 
     // Works without open: GigE Vision forces an address by the device's MAC.
     virtual int forceIp(const std::string& ip, const std::string& subnetMask,

@@ -2,6 +2,7 @@
 // catches everything, so that no exception crosses the C interface.
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "TSSDK.h"
 #include "featureaccess.h"
@@ -267,6 +268,31 @@ TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char*
                                       uint32_t size)
 {
     return readText("TSR_GetStringFeatureValue", handle, name, value, size, features::getString);
+}
+
+TSR_API int TSR_ListFeatures(TSR_HANDLE handle, _TSR_FeatureInfo* infos, uint32_t capacity,
+                             uint32_t* count)
+{
+    return guarded("TSR_ListFeatures",
+                   [&] { return Core::instance().listFeatures(handle, infos, capacity, count); });
+}
+
+TSR_API int TSR_GetEnumFeatureSymbolAt(TSR_HANDLE handle, const char* name, uint32_t index,
+                                       char* symbol, uint32_t size)
+{
+    return readText("TSR_GetEnumFeatureSymbolAt", handle, name, symbol, size,
+                    [index](FeatureNode& node, std::string& out) {
+                        std::vector<std::string> symbols;
+                        const int s = node.symbols(symbols);
+                        if (s != TSR_OK) {
+                            return s;
+                        }
+                        if (index >= symbols.size()) {
+                            return TSR_E_OUT_OF_RANGE;
+                        }
+                        out = symbols[index];
+                        return TSR_OK;
+                    });
 }
 
 TSR_API const char* TSR_LastErrorText(void) { return tssdk::lastErrorText(); }

@@ -1,11 +1,13 @@
 #include "sdkcore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "backendselection.h"
 #include "callbackscope.h"
+#include "featureinfo.h"
 #include "ipv4.h"
 #include "lasterror.h"
 #include "valuetext.h"
@@ -382,6 +384,43 @@ int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats)
         *stats = filled;
     }
     return status;
+}
+
+int Core::listFeatures(TSR_HANDLE handle, _TSR_FeatureInfo* infos, uint32_t capacity,
+                       uint32_t* count)
+{
+    Admitted call;
+    int status = admit("TSR_ListFeatures", handle, rules::feature, call);
+    if (status != TSR_OK) {
+        return status;
+    }
+    if (count == nullptr || (infos == nullptr && capacity > 0)) {
+        return TSR_E_INVALID_PARAMETER;
+    }
+    Device& device = *call.entry->device;
+    std::vector<std::string> names;
+    status = device.featureNames(names);
+    if (status != TSR_OK) {
+        return status;
+    }
+    std::vector<_TSR_FeatureInfo> described;
+    for (const std::string& name : names) {
+        _TSR_FeatureInfo info{};
+        bool fits = false;
+        status = device.feature(name, FeatureUse::Read, [&](FeatureNode& node) {
+            fits = describeFeature(name, node, info);
+            return TSR_OK;
+        });
+        if (status != TSR_OK) {
+            return status;
+        }
+        if (fits) {
+            described.push_back(info);
+        }
+    }
+    *count = static_cast<uint32_t>(described.size());
+    std::copy_n(described.begin(), std::min<size_t>(capacity, described.size()), infos);
+    return TSR_OK;
 }
 
 int Core::forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask, const char* gateway)

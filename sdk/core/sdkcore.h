@@ -47,6 +47,9 @@ public:
     int feature(const char* function, TSR_HANDLE handle, const char* name, const std::string& value,
                 bool outputMissing, FeatureUse use, Op op);
 
+    int listFeatures(TSR_HANDLE handle, _TSR_FeatureInfo* infos, uint32_t capacity,
+                     uint32_t* count);
+
     int forceIp(TSR_HANDLE handle, const char* ip, const char* subnetMask, const char* gateway);
 
     int openHandleCount() const;

@@ -236,6 +236,15 @@ int GigeDevice::feature(const std::string& name, FeatureUse use,
     return status;
 }
 
+int GigeDevice::featureNames(std::vector<std::string>& out)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device_ == nullptr) {
+        return TSR_E_WRONG_STATE;
+    }
+    return featureNodeNames(device_, out);
+}
+
 int GigeDevice::forceIp(const std::string& ip, const std::string& subnetMask,
                         const std::string& gateway)
 {

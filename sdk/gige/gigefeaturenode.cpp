@@ -1,6 +1,7 @@
 #include "gigefeaturenode.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "TSSDK.h"
@@ -242,7 +243,46 @@ int run(ArvGcNode* node, const std::function<int(FeatureNode&)>& op)
     return op(typed);
 }
 
+bool knownKind(ArvGcNode* node)
+{
+    return ARV_IS_GC_ENUMERATION(node) || ARV_IS_GC_INTEGER(node) || ARV_IS_GC_FLOAT(node) ||
+           ARV_IS_GC_BOOLEAN(node) || ARV_IS_GC_COMMAND(node) || ARV_IS_GC_STRING(node);
+}
+
+// Walks the categories depth first; a category reached twice is walked once.
+void collect(ArvGc* genicam, const char* name, std::set<std::string>& seen,
+             std::vector<std::string>& out)
+{
+    if (!seen.insert(name).second) {
+        return;
+    }
+    ArvGcNode* node = arv_gc_get_node(genicam, name);
+    if (node == nullptr) {
+        return;
+    }
+    if (ARV_IS_GC_CATEGORY(node)) {
+        for (const GSList* it = arv_gc_category_get_features(ARV_GC_CATEGORY(node)); it != nullptr;
+             it = it->next) {
+            collect(genicam, static_cast<const char*>(it->data), seen, out);
+        }
+    } else if (ARV_IS_GC_FEATURE_NODE(node) && knownKind(node)) {
+        out.push_back(name);
+    }
+}
+
 }  // namespace
+
+int featureNodeNames(ArvDevice* device, std::vector<std::string>& out)
+{
+    ArvGc* genicam = arv_device_get_genicam(device);
+    if (genicam == nullptr) {
+        return TSR_E_ERROR;
+    }
+    std::set<std::string> seen;
+    out.clear();
+    collect(genicam, "Root", seen, out);
+    return TSR_OK;
+}
 
 int withFeatureNode(ArvDevice* device, const std::string& name,
                     const std::function<int(FeatureNode&)>& op)

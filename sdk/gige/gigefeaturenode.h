@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "featurenode.h"
 
@@ -21,6 +22,10 @@ namespace gige {
 // the device has no feature of a kind the SDK knows by that name.
 int withFeatureNode(ArvDevice* device, const std::string& name,
                     const std::function<int(FeatureNode&)>& op);
+
+// The names of the device's features of the kinds the SDK knows, in the
+// order of its GenICam categories from "Root", each once.
+int featureNodeNames(ArvDevice* device, std::vector<std::string>& out);
 
 }  // namespace gige
 }  // namespace tssdk

@@ -123,6 +123,37 @@ typedef struct _TSR_StreamStatistics {
     uint64_t underruns;     /* frames dropped for want of a free buffer */
 } _TSR_StreamStatistics;
 
+/* _TSR_FeatureInfo.type */
+#define TSR_FEATURE_INTEGER 1
+#define TSR_FEATURE_FLOAT 2
+#define TSR_FEATURE_BOOLEAN 3
+#define TSR_FEATURE_ENUMERATION 4
+#define TSR_FEATURE_COMMAND 5
+#define TSR_FEATURE_STRING 6
+
+/* _TSR_FeatureInfo.access */
+#define TSR_FEATURE_READ_WRITE 0
+#define TSR_FEATURE_READ_ONLY 1
+#define TSR_FEATURE_WRITE_ONLY 2
+#define TSR_FEATURE_NOT_AVAILABLE 3
+
+/* _TSR_FeatureInfo.flags */
+#define TSR_FEATURE_HAS_RANGE 1u     /* the number's bounds are in min and max */
+#define TSR_FEATURE_HAS_INCREMENT 2u /* and its step in increment */
+
+#define TSR_FEATURE_NAME_SIZE 128
+
+/* One feature of an open device, as TSR_ListFeatures describes it. */
+typedef struct _TSR_FeatureInfo {
+    char name[TSR_FEATURE_NAME_SIZE]; /* NUL-ended */
+    int32_t type;                     /* TSR_FEATURE_INTEGER ... */
+    int32_t access;                   /* TSR_FEATURE_READ_WRITE ... */
+    uint32_t flags;                   /* TSR_FEATURE_HAS_* */
+    uint32_t symbolCount;             /* enumerations: see TSR_GetEnumFeatureSymbolAt */
+    int64_t intMin, intMax, intIncrement;       /* integers */
+    double floatMin, floatMax, floatIncrement;  /* floats */
+} _TSR_FeatureInfo;
+
 typedef void (*TSR_FrameCallback)(_TSR_Frame* frame, void* user);
 typedef void (*TSR_ConnectCallback)(const _TSR_SConnectArg* arg, void* user);
 
@@ -158,6 +189,7 @@ TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType);
  *   TSR_StopGrabbing            grabbing         runs (OK)  WRONG_STATE (lost: NOT_CONN)
  *   TSR_GetStreamStatistics     open, grabbing   NOT_CONN   WRONG_STATE
  *   every ...Feature... call    open, grabbing   NOT_CONN   WRONG_STATE
+ *   TSR_ListFeatures            open, grabbing   NOT_CONN   WRONG_STATE
  *   TSR_GIGE_ForceIpAddress     any              NOT_CONN   -
  *
  * (NOT_CONN: TSR_E_NOT_CONNECTED; WRONG_STATE: TSR_E_WRONG_STATE.) Before the
@@ -204,6 +236,16 @@ TSR_API int TSR_GetDoubleFeatureMin(TSR_HANDLE handle, const char* name, double*
 TSR_API int TSR_GetDoubleFeatureMax(TSR_HANDLE handle, const char* name, double* value);
 TSR_API int TSR_SetStringFeatureValue(TSR_HANDLE handle, const char* name, const char* value);
 TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char* value, uint32_t size);
+
+/* Feature listing, for tools. TSR_ListFeatures sets *count to the number of
+ * the open device's features and fills the first min(capacity, *count)
+ * records (infos may be null when capacity is 0), in a stable order; a
+ * feature whose name does not fit a record is left out. Symbols of an
+ * enumeration by index, 0 to symbolCount - 1 (TSR_E_OUT_OF_RANGE beyond). */
+TSR_API int TSR_ListFeatures(TSR_HANDLE handle, _TSR_FeatureInfo* infos, uint32_t capacity,
+                             uint32_t* count);
+TSR_API int TSR_GetEnumFeatureSymbolAt(TSR_HANDLE handle, const char* name, uint32_t index,
+                                       char* symbol, uint32_t size);
 
 /* GigE Vision addressing: sets the device's current address until it restarts. */
 TSR_API int TSR_GIGE_ForceIpAddress(TSR_HANDLE handle, const char* ip, const char* subnetMask,

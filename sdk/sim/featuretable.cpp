@@ -91,6 +91,16 @@ void FeatureTable::restore(bool powerCycle)
 void FeatureTable::restoreUserSet() { restore(false); }
 void FeatureTable::restorePowerUp() { restore(true); }
 
+std::vector<std::string> FeatureTable::names() const
+{
+    std::vector<std::string> out;
+    out.reserve(features_.size());
+    for (const auto& entry : features_) {
+        out.push_back(entry.first);
+    }
+    return out;
+}
+
 bool FeatureTable::lockedWhileStreaming(const std::string& name) const
 {
     const Feature* f = find(name);

@@ -67,6 +67,9 @@ public:
     void restoreUserSet();
     void restorePowerUp();
 
+    // Every feature's name, in name order.
+    std::vector<std::string> names() const;
+
     // Whether a write to the feature is refused while the camera streams.
     bool lockedWhileStreaming(const std::string& name) const;
 

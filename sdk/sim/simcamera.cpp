@@ -257,6 +257,17 @@ int SimCamera::feature(uint64_t device, uint64_t generation, const std::string& 
     return status;
 }
 
+int SimCamera::featureNames(uint64_t device, uint64_t generation,
+                            std::vector<std::string>& out) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int status = connection(device, generation);
+    if (status == TSR_OK) {
+        out = features_.names();
+    }
+    return status;
+}
+
 int SimCamera::runCommand(const std::string& name)
 {
     if (name == "UserSetLoad") {

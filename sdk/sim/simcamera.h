@@ -53,6 +53,7 @@ public:
     // Runs op on a feature of an open connection, under the camera's lock.
     int feature(uint64_t device, uint64_t generation, const std::string& name, FeatureUse use,
                 const std::function<int(FeatureNode&)>& op);
+    int featureNames(uint64_t device, uint64_t generation, std::vector<std::string>& out) const;
 
     void setLinkSink(uint64_t device, LinkSink sink);
 

@@ -64,6 +64,11 @@ int SimDevice::feature(const std::string& name, FeatureUse use,
     return camera_->feature(id_, generation_.load(), name, use, op);
 }
 
+int SimDevice::featureNames(std::vector<std::string>& out)
+{
+    return camera_->featureNames(id_, generation_.load(), out);
+}
+
 int SimDevice::forceIp(const std::string& ip, const std::string& subnetMask,
                        const std::string& gateway)
 {

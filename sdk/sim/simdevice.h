@@ -27,6 +27,7 @@ public:
 
     int feature(const std::string& name, FeatureUse use,
                 const std::function<int(FeatureNode&)>& op) override;
+    int featureNames(std::vector<std::string>& out) override;
 
     int forceIp(const std::string& ip, const std::string& subnetMask,
                 const std::string& gateway) override;

@@ -2,12 +2,14 @@
 // peer's fake cameras: discovery records, features by name with their
 // bounds, streams, software triggers, FORCEIP and link loss.
 #include <QElapsedTimer>
+#include <QMap>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "TSSDK.h"
 #include "peerprocess.h"
@@ -175,6 +177,7 @@ private slots:
     void featuresReachTheCameraWithTheirChecks();
     void boundsComeFromTheCamerasDescription_data();
     void boundsComeFromTheCamerasDescription();
+    void listingDescribesTheCamerasFeatures();
     void streamDeliversIntactFramesAtTheSetRate_data();
     void streamDeliversIntactFramesAtTheSetRate();
     void softwareTriggerGivesOneFramePerTrigger();
@@ -386,6 +389,42 @@ void TestGigeSdk::boundsComeFromTheCamerasDescription()
         QCOMPARE(low, minimum);
         QCOMPARE(high, maximum);
     }
+}
+
+void TestGigeSdk::listingDescribesTheCamerasFeatures()
+{
+    OpenedCamera camera(kStreamSerial);
+    QVERIFY(camera.isOpen());
+    const TSR_HANDLE handle = camera.handle();
+    uint32_t count = 0;
+    QCOMPARE(TSR_ListFeatures(handle, nullptr, 0, &count), TSR_OK);
+    std::vector<_TSR_FeatureInfo> infos(count);
+    QCOMPARE(TSR_ListFeatures(handle, infos.data(), count, &count), TSR_OK);
+    QMap<QString, _TSR_FeatureInfo> byName;
+    for (const _TSR_FeatureInfo& info : infos) byName.insert(info.name, info);
+    QCOMPARE(uint32_t(byName.size()), count);
+
+    // From the description's categories: registers and converters are not features.
+    QVERIFY(!byName.contains("WidthRegister"));
+    QVERIFY(!byName.contains("Root"));
+    const _TSR_FeatureInfo width = byName.value("Width");
+    QCOMPARE(width.type, TSR_FEATURE_INTEGER);
+    QCOMPARE(width.access, TSR_FEATURE_READ_WRITE);
+    QCOMPARE(width.flags, TSR_FEATURE_HAS_RANGE | TSR_FEATURE_HAS_INCREMENT);
+    QCOMPARE(width.intMin, int64_t(64));
+    QCOMPARE(width.intMax, int64_t(2048));
+    QCOMPARE(width.intIncrement, int64_t(1));
+    QCOMPARE(byName.value("GevCurrentIPAddress").access, TSR_FEATURE_READ_ONLY);
+    const _TSR_FeatureInfo rate = byName.value("AcquisitionFrameRate");
+    QCOMPARE(rate.type, TSR_FEATURE_FLOAT);
+    QVERIFY(rate.flags & TSR_FEATURE_HAS_RANGE);
+    QCOMPARE(byName.value("AcquisitionStart").type, TSR_FEATURE_COMMAND);
+    const _TSR_FeatureInfo format = byName.value("PixelFormat");
+    QCOMPARE(format.type, TSR_FEATURE_ENUMERATION);
+    QVERIFY(format.symbolCount >= 2);
+    char symbol[32];
+    QCOMPARE(TSR_GetEnumFeatureSymbolAt(handle, "PixelFormat", 0, symbol, sizeof symbol), TSR_OK);
+    QCOMPARE(QString(symbol), QString("Mono8"));
 }
 
 void TestGigeSdk::streamDeliversIntactFramesAtTheSetRate_data()

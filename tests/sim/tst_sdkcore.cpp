@@ -106,6 +106,16 @@ const std::map<QString, HandleCall>& handleCalls()
              char s[32];
              return TSR_GetStringFeatureValue(h, "GevPersistentIPAddress", s, sizeof s);
          }},
+        {"TSR_ListFeatures",
+         [](TSR_HANDLE h) {
+             uint32_t count = 0;
+             return TSR_ListFeatures(h, nullptr, 0, &count);
+         }},
+        {"TSR_GetEnumFeatureSymbolAt",
+         [](TSR_HANDLE h) {
+             char s[32];
+             return TSR_GetEnumFeatureSymbolAt(h, "TriggerMode", 0, s, sizeof s);
+         }},
         {"TSR_GIGE_ForceIpAddress",
          [](TSR_HANDLE h) {
              return TSR_GIGE_ForceIpAddress(h, "192.168.10.21", "255.255.255.0", "0.0.0.0");

@@ -1,6 +1,8 @@
 // The simulated camera's features: types, bounds, refusals, and user sets.
+#include <QMap>
 #include <QtTest>
 #include <cmath>
+#include <vector>
 
 #include "simtest.h"
 
@@ -110,6 +112,57 @@ private slots:
             for (double value : values) got << QString::number(value, 'f', 0);
         }
         QCOMPARE(got.join(' '), read);
+    }
+
+    void listingDescribesEveryFeature()
+    {
+        Handle h(kCamera1);
+        uint32_t count = 0;
+        QCOMPARE(TSR_ListFeatures(h, nullptr, 0, &count), TSR_OK);
+        QVERIFY(count > 20);
+        std::vector<_TSR_FeatureInfo> infos(count + 1);
+        uint32_t listed = 0;
+        QCOMPARE(TSR_ListFeatures(h, infos.data(), uint32_t(infos.size()), &listed), TSR_OK);
+        QCOMPARE(listed, count);
+        QMap<QString, _TSR_FeatureInfo> byName;
+        for (uint32_t i = 0; i < listed; ++i) byName.insert(infos[i].name, infos[i]);
+        QCOMPARE(uint32_t(byName.size()), count);
+
+        const _TSR_FeatureInfo width = byName.value("Width");
+        QCOMPARE(width.type, TSR_FEATURE_INTEGER);
+        QCOMPARE(width.access, TSR_FEATURE_READ_WRITE);
+        QCOMPARE(width.flags, TSR_FEATURE_HAS_RANGE);
+        QCOMPARE(width.intMin, int64_t(16));
+        QCOMPARE(width.intMax, int64_t(1280));
+        const _TSR_FeatureInfo gain = byName.value("GainRaw");
+        QCOMPARE(gain.type, TSR_FEATURE_FLOAT);
+        QCOMPARE(gain.floatMax, 32.0);
+        QCOMPARE(byName.value("UserSetLoad").type, TSR_FEATURE_COMMAND);
+        QCOMPARE(byName.value("ReverseX").type, TSR_FEATURE_BOOLEAN);
+        QCOMPARE(byName.value("GevPersistentIPAddress").type, TSR_FEATURE_STRING);
+
+        const _TSR_FeatureInfo mode = byName.value("TriggerMode");
+        QCOMPARE(mode.type, TSR_FEATURE_ENUMERATION);
+        QStringList symbols;
+        char symbol[32];
+        for (uint32_t i = 0; i < mode.symbolCount; ++i) {
+            QCOMPARE(TSR_GetEnumFeatureSymbolAt(h, "TriggerMode", i, symbol, sizeof symbol),
+                     TSR_OK);
+            symbols << symbol;
+        }
+        QCOMPARE(symbols, (QStringList{"Off", "On"}));
+        QCOMPARE(TSR_GetEnumFeatureSymbolAt(h, "TriggerMode", 2, symbol, sizeof symbol),
+                 TSR_E_OUT_OF_RANGE);
+        QCOMPARE(TSR_GetEnumFeatureSymbolAt(h, "Width", 0, symbol, sizeof symbol),
+                 TSR_E_INVALID_PARAMETER);
+
+        // A short array takes the first records; the count is still the whole.
+        _TSR_FeatureInfo first[2];
+        QCOMPARE(TSR_ListFeatures(h, first, 2, &listed), TSR_OK);
+        QCOMPARE(listed, count);
+        QCOMPARE(QString(first[1].name), QString(infos[1].name));
+        QCOMPARE(TSR_ListFeatures(h, nullptr, 2, &listed), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(TSR_ListFeatures(h, first, 2, nullptr), TSR_E_INVALID_PARAMETER);
     }
 
     void writesAreCheckedLikeACamera_data()
