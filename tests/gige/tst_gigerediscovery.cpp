@@ -1,10 +1,10 @@
 // Discovery through the GigE backend on a network it has already settled:
 // the test peer's FORCEIP log shows that a camera is forced once, by the
 // first discovery, and never by a camhost command that names it by key.
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "camhostprocess.h"
 #include "peerprocess.h"
 #include "tarsiercamera.h"
 
@@ -17,28 +17,6 @@ const QString kForced = QStringLiteral("forced TS200253 127.0.0.253 255.0.0.0 12
 constexpr int kQuietMs = 2000;
 
 QString keyOf(const QString& serial) { return QStringLiteral("Tarsier-TS-GV1-") + serial; }
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run camhost(const QStringList& arguments, const QString& folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(
-        QStringLiteral(TARSIER_CAMHOST),
-        QStringList{QStringLiteral("--plugin"), QStringLiteral(TARSIER_PLUGIN_FILE)} + arguments);
-    Run run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
-        run.exitCode = process.exitCode();
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 }  // namespace
 
@@ -104,16 +82,16 @@ void TestGigeRediscovery::camhostByKeyRunsNoDiscovery()
 {
     QVERIFY2(restartCameras(), qPrintable(peer.errorText()));
 
-    const Run byKey = camhost({QStringLiteral("set"), QStringLiteral("-c"), keyOf(kValidSerial),
-                               QStringLiteral("gain=1")},
-                              folder.path());
+    const CamhostRun byKey = runCamhost({QStringLiteral("set"), QStringLiteral("-c"),
+                                         keyOf(kValidSerial), QStringLiteral("gain=1")},
+                                        folder.path());
     QCOMPARE(byKey.exitCode, 0);
     QCOMPARE(byKey.out, keyOf(kValidSerial) + QStringLiteral(": gain=1\n"));
     QCOMPARE(byKey.err, QString());
     QCOMPARE(peer.waitForForced(kMisaddressedSerial, kQuietMs), QString());
 
     // Discovery, by contrast, forces the misaddressed camera and says so.
-    const Run listed = camhost({QStringLiteral("list")}, folder.path());
+    const CamhostRun listed = runCamhost({QStringLiteral("list")}, folder.path());
     QCOMPARE(listed.exitCode, 0);
     QCOMPARE(peer.waitForForced(kMisaddressedSerial, 5000), kForced);
     QCOMPARE(listed.err, QStringLiteral("camhost: re-addressed camera %1 from 10.20.30.40 to "
