@@ -3,17 +3,21 @@
 #include <QDebug>
 #include <QList>
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <unistd.h>
 
 #include "devicefieldtext.h"
+#include "discoveryaddresses.h"
 
 // Gives cameras with an invalid or duplicate address a persistent one in the
 // subnet of the interface on which they were found.
 
 QStringList gTSIPList;
+QHash<QString, QString> gTSIPOwners;
+QSet<QString> gTSEnumeratedIPs;
 
 namespace {
 
@@ -61,16 +65,51 @@ QByteArray addressInSubnet(const QList<QByteArray>& parts, int lastOctet)
     return QByteArray(address);
 }
 
-// The highest free last octet other than the interface's own, recorded as
-// taken; 0 when every candidate is taken.
-int takeFreeOctet(const QList<QByteArray>& parts, int ownOctet)
+// The interface's subnet as far as it reaches into the last octet, where a
+// mask narrower than /24 cuts it. Wider masks leave every last octet, and so
+// do unreadable ones (not four dotted numbers, or its ones not all in front).
+class LastOctetSubnet {
+public:
+    LastOctetSubnet(const QByteArray& mask, int ownOctet)
+    {
+        in_addr parsed{};
+        if (inet_pton(AF_INET, mask.constData(), &parsed) != 1 || ownOctet < 0 || ownOctet > 255)
+            return;
+        const quint32 hostBits = ~ntohl(parsed.s_addr);
+        if ((hostBits & (hostBits + 1)) != 0)
+            return;
+        networkBits = static_cast<int>(~hostBits & 0xff);
+        network = ownOctet & networkBits;
+    }
+
+    // Whether a host of the subnet may end in the octet: neither the
+    // subnet's network nor its broadcast address.
+    bool holdsHost(int octet) const
+    {
+        if (networkBits == 0)
+            return true;
+        const int broadcast = network | (~networkBits & 0xff);
+        return (octet & networkBits) == network && octet != network && octet != broadcast;
+    }
+
+private:
+    int networkBits = 0;
+    int network = 0;
+};
+
+// The highest free last octet within the interface's subnet, other than the
+// interface's own and any other device's current address; recorded as
+// handed to the camera, 0 when every candidate is taken.
+int takeFreeOctet(const QList<QByteArray>& parts, int ownOctet, const LastOctetSubnet& subnet,
+                  const QString& key)
 {
     for (int candidate = highestCandidate; candidate >= 1; --candidate) {
-        if (candidate == ownOctet)
+        if (candidate == ownOctet || !subnet.holdsHost(candidate))
             continue;
         const QString address = QString::fromUtf8(addressInSubnet(parts, candidate));
-        if (!gTSIPList.contains(address)) {
+        if (!gTSIPList.contains(address) && !gTSEnumeratedIPs.contains(address)) {
             gTSIPList.append(address);
+            gTSIPOwners.insert(address, key);
             return candidate;
         }
     }
@@ -117,6 +156,7 @@ int writePersistentAddress(TSR_HANDLE handle, const _TSR_DeviceInfo& current)
 int forcePersistentAddress(_TSR_DeviceInfo& info, const QByteArray& address)
 {
     const QByteArray key = fieldText(info.key);
+    const QByteArray oldAddress = fieldText(info.gige.ip);
     const QByteArray subnetMask = fieldText(info.gige.interfaceSubnetMask);
     const QByteArray gateway = fieldText(info.gige.interfaceGateway);
 
@@ -140,6 +180,9 @@ int forcePersistentAddress(_TSR_DeviceInfo& info, const QByteArray& address)
         return status;
     }
     qDebug("Device ip address (after):[%s]", fieldText(info.gige.ip).constData());
+    // The one line that names the camera, for hosts that show re-addressing.
+    qDebug("Device [%s] ip address changed from [%s] to [%s]", key.constData(),
+           oldAddress.constData(), fieldText(info.gige.ip).constData());
     status = TSR_Open(handle);
     if (status != TSR_OK) {
         std::printf("Open camera failed! ErrorCode[%d]\n", status);
@@ -152,17 +195,31 @@ int forcePersistentAddress(_TSR_DeviceInfo& info, const QByteArray& address)
     return status == TSR_OK ? 1 : status;
 }
 
+// A camera is a duplicate of no one when its address was recorded for it.
+bool listedForDevice(const QString& address, const QString& key)
+{
+    const auto owner = gTSIPOwners.constFind(address);
+    return owner != gTSIPOwners.constEnd() && *owner == key;
+}
+
 }  // namespace
 
 int autoSetCameraIP(_TSR_DeviceInfo info)
 {
+    const QString key = QString::fromUtf8(fieldText(info.key));
     if (isValidConfiguration(fieldText(info.gige.ipConfigValidity))) {
-        appendUnique(QString::fromUtf8(fieldText(info.gige.interfaceIp)));
+        const QString interfaceAddress = QString::fromUtf8(fieldText(info.gige.interfaceIp));
+        appendUnique(interfaceAddress);
+        // A camera at an interface's address conflicts with it, whoever met it first.
+        gTSIPOwners.remove(interfaceAddress);
         const QString deviceAddress = QString::fromUtf8(fieldText(info.gige.ip));
         if (!gTSIPList.contains(deviceAddress)) {
             gTSIPList.append(deviceAddress);
+            gTSIPOwners.insert(deviceAddress, key);
             return 0;
         }
+        if (listedForDevice(deviceAddress, key))
+            return 0;
         qDebug("have same IP");
     }
 
@@ -174,7 +231,9 @@ int autoSetCameraIP(_TSR_DeviceInfo info)
                fieldText(info.gige.interfaceIp).constData());
         return TSR_E_INVALID_PARAMETER;
     }
-    const int octet = takeFreeOctet(parts, leadingNumber(parts.at(3)));
+    const int ownOctet = leadingNumber(parts.at(3));
+    const LastOctetSubnet subnet(fieldText(info.gige.interfaceSubnetMask), ownOctet);
+    const int octet = takeFreeOctet(parts, ownOctet, subnet, key);
     if (octet == 0) {
         qDebug("No free address left in the subnet of [%s]; address left as it is",
                fieldText(info.gige.interfaceIp).constData());

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "devicefieldtext.h"
+#include "discoveryaddresses.h"
 
 // Discovery of the vendor's cameras, each with its address settled first.
 
@@ -17,6 +18,15 @@ bool isVendorCamera(const _TSR_DeviceInfo& device)
     return manufacturer.contains("Machine Vision") || manufacturer.contains("Tarsier Technology");
 }
 
+// Every device's current address, whatever its maker and validity.
+QSet<QString> currentAddresses(const _TSR_DeviceList& list)
+{
+    QSet<QString> addresses;
+    for (uint32_t i = 0; list.devices && i < list.count; ++i)
+        addresses.insert(QString::fromUtf8(fieldText(list.devices[i].gige.ip)));
+    return addresses;
+}
+
 }  // namespace
 
 QVector<_cameraInfo> TarsierCamera::FindCameras()
@@ -26,6 +36,9 @@ QVector<_cameraInfo> TarsierCamera::FindCameras()
     // not fill from being read.
     _TSR_DeviceList list{};
     TSR_EnumDevices(&list, TSR_INTERFACE_ALL);
+    // Noted before any camera is handled, so that none is given an address
+    // that a device later in the list holds.
+    gTSEnumeratedIPs = currentAddresses(list);
     if (!list.devices)
         return cameras;
 

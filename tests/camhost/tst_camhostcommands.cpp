@@ -44,21 +44,28 @@ private slots:
     {
         QTest::addColumn<QByteArray>("scene");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("test scene") << testScene() << firstKey + "\n" + secondKey;
-        QTest::newRow("built-in scene") << QByteArray() << "TSR-GC1280M-A0001\nTSR-GC640M-A0002";
+        QTest::addColumn<QString>("moved");
+        // Both test cameras sit at one address: the second one moves.
+        QTest::newRow("test scene")
+            << testScene() << firstKey + "\n" + secondKey << secondKey + " from 192.168.10.21";
+        QTest::newRow("built-in scene") << QByteArray() << "TSR-GC1280M-A0001\nTSR-GC640M-A0002"
+                                        << "TSR-GC640M-A0002 from 169.254.7.9";
     }
 
     void listsTheVendorsCameras()
     {
         QFETCH(QByteArray, scene);
         QFETCH(QString, listed);
+        QFETCH(QString, moved);
         runner->useScene(scene);
         const CamhostResult result = runner->run({"list"});
         QVERIFY2(result.exitCode == 0, describe(result));
         const QStringList keys = listed.split('\n');
         QCOMPARE(result.out, QStringLiteral("0 %1\n1 %2\n").arg(keys.at(0), keys.at(1)));
-        // The plugin's debug lines of re-addressing the built-in second camera stay hidden.
-        QCOMPARE(result.err, QString());
+        // One line for the camera that was re-addressed; the plugin's other debug lines stay
+        // hidden.
+        QCOMPARE(result.err,
+                 QStringLiteral("camhost: re-addressed camera %1 to 192.168.10.253\n").arg(moved));
     }
 
     void listWithoutCameras()
@@ -157,11 +164,9 @@ private slots:
             R"("failures": [{"function": "TSR_ExecuteCommandFeature", "status": -101, "count": -1}])";
         QTest::newRow("index beyond the list")
             << QByteArray() << QStringList{"grab", "-c", "2"} << "no camera '2'" + listed;
-        QTest::newRow("unknown key") << QByteArray() << QStringList{"stream", "-c", "TSR-NONE"}
-                                     << "no camera 'TSR-NONE'" + listed;
-        QTest::newRow("key of another maker")
-            << QByteArray() << QStringList{"set", "-c", "OTH-TEST-0009", "gain=1"}
-            << "no camera 'OTH-TEST-0009'" + listed;
+        QTest::newRow("unknown key")
+            << QByteArray() << QStringList{"stream", "-c", "TSR-NONE"}
+            << "camera TSR-NONE could not be opened; 'camhost list' shows the cameras' keys";
         QTest::newRow("open fails")
             << QByteArray(
                    R"("failures": [{"function": "TSR_OpenEx", "status": -106, "count": -1}])")

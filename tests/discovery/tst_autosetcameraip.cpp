@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "TSSDK_Sim.h"
+#include "discoveryaddresses.h"
 #include "discoveryrecords.h"
 #include "outputcapture.h"
 #include "simcamera.h"
@@ -17,13 +18,23 @@ const QByteArray invalidCamera = "TSR-GC640M-A0002";
 // No simulated device has this key, so re-addressing stops at the handle.
 const QByteArray unknownKey = "TSR-NONE-0000";
 const QString unknownKeyMessage = QStringLiteral("Create handle failed! ErrorCode[-111]\n");
+// Another key no simulated device has.
+const QByteArray otherUnknownKey = "TSR-NONE-0001";
 
 QString newAddressMessage(const QString& address)
 {
     return QStringLiteral("New device ip address:[%1]\n").arg(address);
 }
 
+_TSR_DeviceInfo onInterface(_TSR_DeviceInfo info, const QByteArray& mask)
+{
+    setField(info.gige.interfaceSubnetMask, mask);
+    return info;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(_TSR_DeviceInfo)
 
 class AutoSetCameraIP : public QObject {
     Q_OBJECT
@@ -35,7 +46,8 @@ private slots:
     void validConfigurationStays();
     void invalidConfigurationReaddressed_data();
     void invalidConfigurationReaddressed();
-    void listedAddressReaddressed();
+    void listedAddress_data();
+    void listedAddress();
     void interfaceListedOnce();
     void candidateSearch_data();
     void candidateSearch();
@@ -54,6 +66,8 @@ void AutoSetCameraIP::init()
 {
     // The list lives for the process; every case starts from an empty one.
     gTSIPList.clear();
+    gTSIPOwners.clear();
+    gTSEnumeratedIPs.clear();
     // A fresh scene also drops the failures a case injected.
     QCOMPARE(TSR_Sim_LoadScene(nullptr), TSR_OK);
     simcamera::clearCalls();
@@ -114,20 +128,68 @@ void AutoSetCameraIP::invalidConfigurationReaddressed()
     QCOMPARE(out.text(), unknownKeyMessage);
 }
 
-void AutoSetCameraIP::listedAddressReaddressed()
+void AutoSetCameraIP::listedAddress_data()
 {
-    const _TSR_DeviceInfo device = record(unknownKey, "Valid", "192.168.10.50", "192.168.10.1");
-    QCOMPARE(autoSetCameraIP(device), 0);
+    QTest::addColumn<QList<_TSR_DeviceInfo>>("earlier");
+    QTest::addColumn<QByteArray>("ip");
+    QTest::addColumn<QString>("newAddress");
 
+    const QByteArray iface = "192.168.10.1";
+    const _TSR_DeviceInfo sameAt50 = record(unknownKey, "Valid", "192.168.10.50", iface);
+    const _TSR_DeviceInfo otherAt50 = record(otherUnknownKey, "Valid", "192.168.10.50", iface);
+    QTest::newRow("met before as this camera")
+        << QList<_TSR_DeviceInfo>{sameAt50} << QByteArray("192.168.10.50") << QString();
+    QTest::newRow("met before as another camera")
+        << QList<_TSR_DeviceInfo>{otherAt50} << QByteArray("192.168.10.50") << "192.168.10.253";
+    QTest::newRow("the interface's own address")
+        << QList<_TSR_DeviceInfo>{} << iface << "192.168.10.253";
+    QTest::newRow("this camera's, then an interface's")
+        << QList<_TSR_DeviceInfo>{sameAt50, record(otherUnknownKey, "Valid", "192.168.10.60",
+                                                   "192.168.10.50")}
+        << QByteArray("192.168.10.50") << "192.168.10.253";
+    QTest::newRow("handed to this camera")
+        << QList<_TSR_DeviceInfo>{record(unknownKey, "valid", "10.9.9.9", iface)}
+        << QByteArray("192.168.10.253") << QString();
+    QTest::newRow("handed to another camera")
+        << QList<_TSR_DeviceInfo>{record(otherUnknownKey, "valid", "10.9.9.9", iface)}
+        << QByteArray("192.168.10.253") << "192.168.10.252";
+}
+
+void AutoSetCameraIP::listedAddress()
+{
+    QFETCH(QList<_TSR_DeviceInfo>, earlier);
+    QFETCH(QByteArray, ip);
+    QFETCH(QString, newAddress);
+    {
+        StdoutCapture quiet;
+        for (const _TSR_DeviceInfo& device : earlier)
+            autoSetCameraIP(device);
+    }
+    const QStringList listed = gTSIPList;
+    simcamera::clearCalls();
     LogCapture log;
     StdoutCapture out;
-    const int result = autoSetCameraIP(device);
 
-    QCOMPARE(result, TSR_E_NOT_FOUND);
-    QCOMPARE(log.texts(QtDebugMsg),
-             (QStringList{"have same IP", newAddressMessage("192.168.10.253"), "\n"}));
-    QCOMPARE(gTSIPList, (QStringList{"192.168.10.1", "192.168.10.50", "192.168.10.253"}));
-    QCOMPARE(out.text(), unknownKeyMessage);
+    const int result = autoSetCameraIP(record(unknownKey, "Valid", ip, "192.168.10.1"));
+
+    // The interface's address is listed as ever.
+    QStringList expected = listed;
+    if (!expected.contains(QStringLiteral("192.168.10.1")))
+        expected << QStringLiteral("192.168.10.1");
+    if (newAddress.isEmpty()) {
+        // Left alone: no pause, no SDK call, its address not appended again.
+        QCOMPARE(result, 0);
+        QVERIFY(log.messages().isEmpty());
+        QCOMPARE(simcamera::calls(), QStringList());
+        QCOMPARE(gTSIPList, expected);
+        QCOMPARE(out.text(), QString());
+    } else {
+        QCOMPARE(result, TSR_E_NOT_FOUND);
+        QCOMPARE(log.texts(QtDebugMsg),
+                 (QStringList{"have same IP", newAddressMessage(newAddress), "\n"}));
+        QCOMPARE(gTSIPList, expected << newAddress);
+        QCOMPARE(out.text(), unknownKeyMessage);
+    }
 }
 
 void AutoSetCameraIP::interfaceListedOnce()
@@ -141,42 +203,71 @@ void AutoSetCameraIP::interfaceListedOnce()
 void AutoSetCameraIP::candidateSearch_data()
 {
     QTest::addColumn<QByteArray>("interfaceIp");
+    QTest::addColumn<QByteArray>("mask");
     QTest::addColumn<QStringList>("taken");
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("highest first") << QByteArray("192.168.10.1") << QStringList()
-                                   << "192.168.10.253";
-    QTest::newRow("own octet skipped") << QByteArray("192.168.10.253") << QStringList()
-                                       << "192.168.10.252";
-    QTest::newRow("254 never tried") << QByteArray("192.168.10.1")
+    const QByteArray slash24 = "255.255.255.0";
+    QTest::newRow("highest first")
+        << QByteArray("192.168.10.1") << slash24 << QStringList() << "192.168.10.253";
+    QTest::newRow("own octet skipped")
+        << QByteArray("192.168.10.253") << slash24 << QStringList() << "192.168.10.252";
+    QTest::newRow("254 never tried") << QByteArray("192.168.10.1") << slash24
                                      << QStringList{"192.168.10.253"} << "192.168.10.252";
-    QTest::newRow("highest free") << QByteArray("192.168.10.1")
+    QTest::newRow("highest free") << QByteArray("192.168.10.1") << slash24
                                   << addresses("192.168.10.", 200, 253) << "192.168.10.199";
-    QTest::newRow("another network") << QByteArray("10.0.5.1") << QStringList() << "10.0.5.253";
+    QTest::newRow("another network")
+        << QByteArray("10.0.5.1") << slash24 << QStringList() << "10.0.5.253";
     QTest::newRow("another network, its address taken")
-        << QByteArray("10.0.5.1") << QStringList{"10.0.5.253"} << "10.0.5.252";
+        << QByteArray("10.0.5.1") << slash24 << QStringList{"10.0.5.253"} << "10.0.5.252";
     QTest::newRow("another network, a 192.168 address does not block it")
-        << QByteArray("10.0.5.1") << QStringList{"192.168.5.253"} << "10.0.5.253";
-    QTest::newRow("runs of dots") << QByteArray("10..0...5.1") << QStringList() << "10.0.5.253";
-    QTest::newRow("leading dot") << QByteArray(".10.0.5.1") << QStringList() << "10.0.5.253";
-    QTest::newRow("more than four parts") << QByteArray("10.0.5.1.9") << QStringList()
-                                          << "10.0.5.253";
+        << QByteArray("10.0.5.1") << slash24 << QStringList{"192.168.5.253"} << "10.0.5.253";
+    QTest::newRow("runs of dots") << QByteArray("10..0...5.1") << slash24 << QStringList()
+                                  << "10.0.5.253";
+    QTest::newRow("leading dot") << QByteArray(".10.0.5.1") << slash24 << QStringList()
+                                 << "10.0.5.253";
+    QTest::newRow("more than four parts")
+        << QByteArray("10.0.5.1.9") << slash24 << QStringList() << "10.0.5.253";
     QTest::newRow("own octet of a digit and letters")
-        << QByteArray("10.0.5.7abc") << addresses("10.0.5.", 8, 253) << "10.0.5.6";
+        << QByteArray("10.0.5.7abc") << slash24 << addresses("10.0.5.", 8, 253) << "10.0.5.6";
     QTest::newRow("own octet after a blank and a sign")
-        << QByteArray("10.0.5. +7") << addresses("10.0.5.", 8, 253) << "10.0.5.6";
+        << QByteArray("10.0.5. +7") << slash24 << addresses("10.0.5.", 8, 253) << "10.0.5.6";
+    // Narrower than /24: only the hosts of the interface's own subnet, from
+    // the top of its range down; never its network or broadcast address.
+    QTest::newRow("/25, lower half")
+        << QByteArray("10.0.5.1") << QByteArray("255.255.255.128") << QStringList() << "10.0.5.126";
+    QTest::newRow("/25, upper half") << QByteArray("10.0.5.200") << QByteArray("255.255.255.128")
+                                     << QStringList() << "10.0.5.253";
+    QTest::newRow("/26, its top host taken")
+        << QByteArray("10.0.5.70") << QByteArray("255.255.255.192") << QStringList{"10.0.5.126"}
+        << "10.0.5.125";
+    QTest::newRow("/27, the own octet at the top")
+        << QByteArray("10.0.5.62") << QByteArray("255.255.255.224") << QStringList() << "10.0.5.61";
+    QTest::newRow("/30") << QByteArray("10.0.5.1") << QByteArray("255.255.255.252") << QStringList()
+                         << "10.0.5.2";
+    QTest::newRow("/16, as /24") << QByteArray("10.0.5.1") << QByteArray("255.255.0.0")
+                                 << QStringList() << "10.0.5.253";
+    // Without a readable mask the search is the one of a /24.
+    QTest::newRow("mask of three parts")
+        << QByteArray("10.0.5.1") << QByteArray("255.255.255") << QStringList() << "10.0.5.253";
+    QTest::newRow("mask with a gap")
+        << QByteArray("10.0.5.1") << QByteArray("255.0.255.128") << QStringList() << "10.0.5.253";
+    QTest::newRow("empty mask") << QByteArray("10.0.5.1") << QByteArray() << QStringList()
+                                << "10.0.5.253";
 }
 
 void AutoSetCameraIP::candidateSearch()
 {
     QFETCH(QByteArray, interfaceIp);
+    QFETCH(QByteArray, mask);
     QFETCH(QStringList, taken);
     QFETCH(QString, address);
     gTSIPList = taken;
     LogCapture log;
     StdoutCapture out;
 
-    const int result = autoSetCameraIP(record(unknownKey, "valid", "10.9.9.9", interfaceIp));
+    const int result =
+        autoSetCameraIP(onInterface(record(unknownKey, "valid", "10.9.9.9", interfaceIp), mask));
 
     QCOMPARE(result, TSR_E_NOT_FOUND);
     QCOMPARE(log.texts(QtDebugMsg), (QStringList{newAddressMessage(address), "\n"}));
@@ -231,24 +322,45 @@ void AutoSetCameraIP::fewerThanFourParts()
 void AutoSetCameraIP::everyCandidateTaken_data()
 {
     QTest::addColumn<QByteArray>("interfaceIp");
+    QTest::addColumn<QByteArray>("mask");
     QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QStringList>("held");
 
+    const QByteArray slash24 = "255.255.255.0";
     QTest::newRow("all but the own octet taken")
-        << QByteArray("192.168.10.1") << addresses("192.168.10.", 2, 253);
+        << QByteArray("192.168.10.1") << slash24 << addresses("192.168.10.", 2, 253)
+        << QStringList();
     QTest::newRow("only the own octet free")
-        << QByteArray("192.168.10.9")
-        << addresses("192.168.10.", 1, 8) + addresses("192.168.10.", 10, 253);
+        << QByteArray("192.168.10.9") << slash24
+        << addresses("192.168.10.", 1, 8) + addresses("192.168.10.", 10, 253) << QStringList();
+    QTest::newRow("half taken, half held by other devices")
+        << QByteArray("192.168.10.1") << slash24 << addresses("192.168.10.", 2, 127)
+        << addresses("192.168.10.", 128, 253);
+    QTest::newRow("/30, the other host taken")
+        << QByteArray("10.0.5.1") << QByteArray("255.255.255.252") << QStringList{"10.0.5.2"}
+        << QStringList();
+    QTest::newRow("/30, the other host held by another device")
+        << QByteArray("10.0.5.1") << QByteArray("255.255.255.252") << QStringList()
+        << QStringList{"10.0.5.2"};
+    QTest::newRow("/31") << QByteArray("10.0.5.1") << QByteArray("255.255.255.254") << QStringList()
+                         << QStringList();
+    QTest::newRow("/32") << QByteArray("10.0.5.1") << QByteArray("255.255.255.255") << QStringList()
+                         << QStringList();
 }
 
 void AutoSetCameraIP::everyCandidateTaken()
 {
     QFETCH(QByteArray, interfaceIp);
+    QFETCH(QByteArray, mask);
     QFETCH(QStringList, taken);
+    QFETCH(QStringList, held);
     gTSIPList = taken;
+    gTSEnumeratedIPs = QSet<QString>(held.begin(), held.end());
     LogCapture log;
     StdoutCapture out;
 
-    const int result = autoSetCameraIP(record(invalidCamera, "valid", "10.9.9.9", interfaceIp));
+    const int result =
+        autoSetCameraIP(onInterface(record(invalidCamera, "valid", "10.9.9.9", interfaceIp), mask));
 
     QCOMPARE(result, TSR_E_NO_DATA);
     QCOMPARE(log.texts(QtDebugMsg),
@@ -288,6 +400,9 @@ void AutoSetCameraIP::success()
     QCOMPARE(log.texts(QtDebugMsg),
              (QStringList{newAddressMessage("192.168.10.253"), "\n",
                           "Device ip address (after):[192.168.10.253]",
+                          "Device [" + key +
+                              "] ip address changed from [169.254.7.9] to "
+                              "[192.168.10.253]",
                           R"(("192.168.10.1", "192.168.10.21", "192.168.10.253"))"}));
     QCOMPARE(out.text(), QString());
     QCOMPARE(simcamera::calls(),

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "TSSDK_Sim.h"
+#include "discoveryaddresses.h"
 #include "discoveryrecords.h"
 #include "outputcapture.h"
 #include "simcamera.h"
@@ -27,6 +28,21 @@ QByteArray keyField(const QByteArray& key)
 
 QByteArray ipOf(const QByteArray& key) { return QByteArray(enumerated(key).gige.ip); }
 
+// Every device's key and current address, as the SDK enumerates them now.
+QStringList deviceAddresses()
+{
+    _TSR_DeviceList list{};
+    TSR_EnumDevices(&list, TSR_INTERFACE_ALL);
+    QStringList addresses;
+    for (uint32_t i = 0; list.devices && i < list.count; ++i)
+        addresses << QStringLiteral("%1 %2").arg(list.devices[i].key, list.devices[i].gige.ip);
+    return addresses;
+}
+
+const QByteArray twoAtOneAddress =
+    simcamera::scene({camera("TSR-SAME-0001", "\"ip\": \"192.168.10.50\""),
+                      camera("TSR-SAME-0002", "\"ip\": \"192.168.10.50\"")});
+
 }  // namespace
 
 class FindCameras : public QObject {
@@ -41,7 +57,14 @@ private slots:
     void noDevice();
     void builtInScene();
     void sameAddressInOneDiscovery();
-    void addressMetInAnEarlierDiscovery();
+    void repeatedDiscoveryTouchesNoSettledCamera_data();
+    void repeatedDiscoveryTouchesNoSettledCamera();
+    void duplicateMetLaterReaddressedOnce();
+    void narrowSubnet_data();
+    void narrowSubnet();
+    void addressOfAnotherDeviceSkipped_data();
+    void addressOfAnotherDeviceSkipped();
+    void noFreeAddressForcesNothing();
     void failedChangeStillDescribed();
     void countIsFixed();
     void listedKeysOpenTheirCameras_data();
@@ -52,6 +75,8 @@ void FindCameras::init()
 {
     // The list lives for the process; every case starts from an empty one.
     gTSIPList.clear();
+    gTSIPOwners.clear();
+    gTSEnumeratedIPs.clear();
 }
 
 void FindCameras::vendorTest_data()
@@ -155,9 +180,7 @@ void FindCameras::builtInScene()
 
 void FindCameras::sameAddressInOneDiscovery()
 {
-    const QByteArray sameIp = "\"ip\": \"192.168.10.50\"";
-    QVERIFY(simcamera::load(
-        simcamera::scene({camera("TSR-SAME-0001", sameIp), camera("TSR-SAME-0002", sameIp)})));
+    QVERIFY(simcamera::load(twoAtOneAddress));
     TarsierCamera factory;
     LogCapture log;
 
@@ -170,24 +193,157 @@ void FindCameras::sameAddressInOneDiscovery()
     QCOMPARE(ipOf("TSR-SAME-0002"), QByteArray("192.168.10.253"));
 }
 
-void FindCameras::addressMetInAnEarlierDiscovery()
+void FindCameras::repeatedDiscoveryTouchesNoSettledCamera_data()
 {
-    QVERIFY(simcamera::load(simcamera::scene({camera("TSR-ONCE-0001")})));
+    QTest::addColumn<QByteArray>("scene");
+    QTest::addColumn<int>("readdressed");
+
+    // A valid camera, an invalid one re-addressed by the first discovery and
+    // another maker's camera.
+    QTest::newRow("built-in scene") << QByteArray() << 1;
+    QTest::newRow("two cameras at one address") << twoAtOneAddress << 1;
+    QTest::newRow("one valid camera") << simcamera::scene({camera("TSR-ONCE-0001")}) << 0;
+}
+
+void FindCameras::repeatedDiscoveryTouchesNoSettledCamera()
+{
+    QFETCH(QByteArray, scene);
+    QFETCH(int, readdressed);
+    QCOMPARE(TSR_Sim_LoadScene(scene.isEmpty() ? nullptr : scene.constData()), TSR_OK);
+    simcamera::clearCalls();
     TarsierCamera factory;
+    LogCapture log;
+
+    const QVector<_cameraInfo> first = factory.FindCameras();
+    QCOMPARE(simcamera::calls().count(QStringLiteral("TSR_EnumDevices -")), 1);
+    QCOMPARE(functionsCalled().count(QStringLiteral("TSR_GIGE_ForceIpAddress")), readdressed);
+    const QStringList listed = gTSIPList;
+    const QStringList settled = deviceAddresses();
+
+    for (int again = 1; again <= 2; ++again) {
+        simcamera::clearCalls();
+        const QVector<_cameraInfo> cameras = factory.FindCameras();
+
+        QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+        QCOMPARE(cameras.size(), first.size());
+        QCOMPARE(gTSIPList, listed);
+        QCOMPARE(deviceAddresses(), settled);
+    }
+}
+
+void FindCameras::duplicateMetLaterReaddressedOnce()
+{
+    QVERIFY(
+        simcamera::load(simcamera::scene({camera("TSR-SAME-0001", "\"ip\": \"192.168.10.50\"")})));
+    TarsierCamera factory;
+    LogCapture log;
+    QCOMPARE(factory.FindCameras().size(), 1);
+
+    // A second camera at the same address joins the network.
+    QVERIFY(simcamera::load(twoAtOneAddress));
+    QCOMPARE(factory.FindCameras().size(), 2);
+    QCOMPARE(functionsCalled().count(QStringLiteral("TSR_GIGE_ForceIpAddress")), 1);
+    QVERIFY(simcamera::calls().contains(
+        "TSR_GIGE_ForceIpAddress TSR-SAME-0002 192.168.10.253 255.255.255.0 0.0.0.0"));
+    QCOMPARE(ipOf("TSR-SAME-0001"), QByteArray("192.168.10.50"));
+    QCOMPARE(ipOf("TSR-SAME-0002"), QByteArray("192.168.10.253"));
+
+    simcamera::clearCalls();
+    QCOMPARE(factory.FindCameras().size(), 2);
+    QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+    QCOMPARE(gTSIPList, (QStringList{"192.168.10.1", "192.168.10.50", "192.168.10.253"}));
+}
+
+void FindCameras::narrowSubnet_data()
+{
+    QTest::addColumn<QByteArray>("interfaceIp");
+    QTest::addColumn<QByteArray>("mask");
+    QTest::addColumn<QByteArray>("address");
+
+    QTest::newRow("/25") << QByteArray("10.0.5.1") << QByteArray("255.255.255.128")
+                         << QByteArray("10.0.5.126");
+    QTest::newRow("/26") << QByteArray("10.0.5.70") << QByteArray("255.255.255.192")
+                         << QByteArray("10.0.5.126");
+}
+
+void FindCameras::narrowSubnet()
+{
+    QFETCH(QByteArray, interfaceIp);
+    QFETCH(QByteArray, mask);
+    QFETCH(QByteArray, address);
+    const QByteArray key = "TSR-NARROW-001";
+    QVERIFY(simcamera::load(simcamera::scene(
+        {camera(key, R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0", "interface": {"ip": ")" +
+                         interfaceIp + R"(", "subnetMask": ")" + mask + R"("})")})));
+    TarsierCamera factory;
+    LogCapture log;
 
     QCOMPARE(factory.FindCameras().size(), 1);
-    QCOMPARE(gTSIPList, (QStringList{"192.168.10.1", "192.168.10.100"}));
-    QCOMPARE(ipOf("TSR-ONCE-0001"), QByteArray("192.168.10.100"));
 
-    // The list is never cleared: the camera's own address now counts as taken.
+    const _TSR_DeviceInfo now = enumerated(key);
+    QCOMPARE(QByteArray(now.gige.ip), address);
+    QCOMPARE(QByteArray(now.gige.subnetMask), mask);
+    QCOMPARE(QByteArray(now.gige.ipConfigValidity), QByteArray("Valid"));
+    // Reachable where it is, so never forced again.
+    simcamera::clearCalls();
+    QCOMPARE(factory.FindCameras().size(), 1);
+    QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+}
+
+void FindCameras::addressOfAnotherDeviceSkipped_data()
+{
+    QTest::addColumn<QByteArray>("holder");
+
+    const QByteArray at253 = R"("ip": "192.168.10.253", )";
+    QTest::newRow("another maker's camera")
+        << camera("OTH-HOLD-0001", at253 + R"("manufacturerInfo": "Other Optics")");
+    QTest::newRow("another maker's camera, configuration invalid")
+        << camera("OTH-HOLD-0002", at253 + R"("manufacturerInfo": "Other Optics",
+                                              "ipConfigValidity": "Invalid On This Interface")");
+    QTest::newRow("a vendor's camera on another interface")
+        << camera("TSR-HOLD-0003", at253 + R"("interface": {"ip": "192.168.20.1"})");
+}
+
+void FindCameras::addressOfAnotherDeviceSkipped()
+{
+    QFETCH(QByteArray, holder);
+    const QByteArray key = "TSR-MOVE-0001";
+    // The camera to re-address comes first: the others' addresses are noted
+    // before any camera is handled.
+    QVERIFY(simcamera::load(simcamera::scene(
+        {camera(key, R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0")"), holder})));
+    TarsierCamera factory;
     LogCapture log;
-    const QVector<_cameraInfo> again = factory.FindCameras();
 
-    QCOMPARE(again.size(), 1);
-    QCOMPARE(QByteArray(again.at(0).cameraKey), QByteArray("TSR-ONCE-0001"));
-    QCOMPARE(log.texts(QtDebugMsg).first(), QStringLiteral("have same IP"));
-    QCOMPARE(gTSIPList, (QStringList{"192.168.10.1", "192.168.10.100", "192.168.10.253"}));
-    QCOMPARE(ipOf("TSR-ONCE-0001"), QByteArray("192.168.10.253"));
+    factory.FindCameras();
+
+    QCOMPARE(ipOf(key), QByteArray("192.168.10.252"));
+    QVERIFY(!gTSIPList.contains(QStringLiteral("192.168.10.253")));
+}
+
+void FindCameras::noFreeAddressForcesNothing()
+{
+    // A /30 has two hosts: the interface and a valid camera hold them.
+    const QByteArray slash30 =
+        R"("interface": {"ip": "10.0.5.1", "subnetMask": "255.255.255.252"})";
+    QVERIFY(simcamera::load(simcamera::scene(
+        {camera("TSR-FULL-0001", R"("ip": "10.0.5.2", )" + slash30),
+         camera("TSR-FULL-0002",
+                R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0", )" + slash30)})));
+    TarsierCamera factory;
+    LogCapture log;
+    StdoutCapture out;
+
+    const QVector<_cameraInfo> cameras = factory.FindCameras();
+
+    QCOMPARE(cameras.size(), 2);
+    QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+    QCOMPARE(
+        log.texts(QtDebugMsg),
+        QStringList{"No free address left in the subnet of [10.0.5.1]; address left as it is"});
+    QCOMPARE(gTSIPList, (QStringList{"10.0.5.1", "10.0.5.2"}));
+    QCOMPARE(ipOf("TSR-FULL-0002"), QByteArray("169.254.3.3"));
+    QCOMPARE(out.text(), QString());
 }
 
 void FindCameras::failedChangeStillDescribed()

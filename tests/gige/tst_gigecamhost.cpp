@@ -1,10 +1,10 @@
 // camhost, the reference host, run unchanged on the GigE backend against the
 // test peer's fake camera: it lists the camera, grabs frames and triggers.
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "camhostprocess.h"
 #include "peerprocess.h"
 #include "rampframes.h"
 
@@ -12,27 +12,6 @@ namespace {
 
 const QString kSerial = QStringLiteral("TS300002");
 const QString kKey = QStringLiteral("Tarsier-TS-GV1-TS300002");
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-};
-
-Run camhost(const QStringList& arguments, const QString& folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(
-        QStringLiteral(TARSIER_CAMHOST),
-        QStringList{QStringLiteral("--plugin"), QStringLiteral(TARSIER_PLUGIN_FILE)} + arguments);
-    Run run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
-        run.exitCode = process.exitCode();
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    return run;
-}
 
 // The pixels of a binary PGM ("P5 width height 255" and the bytes).
 bool readPgm(const QString& path, int& width, int& height, QByteArray& pixels)
@@ -83,9 +62,11 @@ void TestGigeCamhost::cleanupTestCase() { peer.quit(); }
 
 void TestGigeCamhost::listsTheCamera()
 {
-    const Run run = camhost({QStringLiteral("list")}, folder.path());
+    const CamhostRun run = runCamhost({QStringLiteral("list")}, folder.path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("0 ") + kKey + QLatin1Char('\n'));
+    // A camera at a valid address is not re-addressed, so nothing is reported.
+    QCOMPARE(run.err, QString());
 }
 
 void TestGigeCamhost::savesIntactFrames_data()
@@ -103,7 +84,7 @@ void TestGigeCamhost::savesIntactFrames()
     QFETCH(QStringList, arguments);
     QFETCH(QString, file);
 
-    const Run run = camhost(arguments, folder.path());
+    const CamhostRun run = runCamhost(arguments, folder.path());
     QCOMPARE(run.exitCode, 0);
     int width = 0;
     int height = 0;

@@ -8,13 +8,18 @@ QString cameraKeyOf(const _cameraInfo& info)
     return QString::fromUtf8(info.cameraKey, int(qstrnlen(info.cameraKey, sizeof info.cameraKey)));
 }
 
+bool selectsFromTheList(const QString& selector)
+{
+    for (const QChar c : selector) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    }
+    return true;
+}
+
 const _cameraInfo* chooseCamera(const QVector<_cameraInfo>& cameras, const QString& selector)
 {
     if (cameras.isEmpty()) return nullptr;
     if (selector.isEmpty()) return &cameras.first();
-    for (const _cameraInfo& info : cameras) {
-        if (cameraKeyOf(info) == selector) return &info;
-    }
     bool isNumber = false;
     const int index = selector.toInt(&isNumber);
     if (isNumber && index >= 0 && index < cameras.size()) return &cameras[index];
@@ -31,25 +36,51 @@ CameraSession::~CameraSession()
     device->CameraClose();
 }
 
-bool CameraSession::open(const QString& selector)
+bool CameraSession::chooseListed(const QString& selector, _cameraInfo& chosen)
 {
     const QVector<_cameraInfo> cameras = factory.FindCameras();
-    const _cameraInfo* chosen = chooseCamera(cameras, selector);
-    if (!chosen) {
-        if (cameras.isEmpty()) {
-            lastError = QStringLiteral("no camera found");
-        } else {
-            QStringList keys;
-            for (const _cameraInfo& info : cameras) keys << cameraKeyOf(info);
-            lastError = QStringLiteral("no camera '%1'; the cameras are: %2")
-                            .arg(selector, keys.join(QStringLiteral(", ")));
-        }
+    const _cameraInfo* listed = chooseCamera(cameras, selector);
+    if (listed) {
+        chosen = *listed;
+        return true;
+    }
+    if (cameras.isEmpty()) {
+        lastError = QStringLiteral("no camera found");
+    } else {
+        QStringList keys;
+        for (const _cameraInfo& info : cameras) keys << cameraKeyOf(info);
+        lastError = QStringLiteral("no camera '%1'; the cameras are: %2")
+                        .arg(selector, keys.join(QStringLiteral(", ")));
+    }
+    return false;
+}
+
+bool CameraSession::recordForKey(const QString& key, _cameraInfo& record)
+{
+    const QByteArray text = key.toUtf8();
+    // The record's key field ends with a NUL.
+    if (text.size() >= int(sizeof record.cameraKey)) {
+        lastError = QStringLiteral("camera key '%1' is longer than %2 bytes")
+                        .arg(key)
+                        .arg(sizeof record.cameraKey - 1);
         return false;
     }
-    cameraKey = cameraKeyOf(*chosen);
-    device.reset(factory.CreateNewCamera(*chosen));
+    qstrncpy(record.cameraKey, text.constData(), sizeof record.cameraKey);
+    record.pluginIID = factory.GetIID();
+    return true;
+}
+
+bool CameraSession::open(const QString& selector)
+{
+    const bool listed = selectsFromTheList(selector);
+    _cameraInfo chosen;
+    if (listed ? !chooseListed(selector, chosen) : !recordForKey(selector, chosen)) return false;
+    cameraKey = cameraKeyOf(chosen);
+    device.reset(factory.CreateNewCamera(chosen));
     if (!device->CameraOpen()) {
         lastError = QStringLiteral("camera %1 could not be opened").arg(cameraKey);
+        // Without discovery nothing has checked the key.
+        if (!listed) lastError += QStringLiteral("; 'camhost list' shows the cameras' keys");
         return false;
     }
     return true;

@@ -20,9 +20,12 @@ struct Frame {
 // The device key of a record, read up to its NUL.
 QString cameraKeyOf(const _cameraInfo& info);
 
-// The record that a selector names: a camera whose key is the text, else the
-// camera at that index of the list; an empty selector names the first listed.
-// Null when none matches.
+// Whether the selector needs discovery: an index in the list (digits only),
+// or none at all for the first listed. Any other text is a device key.
+bool selectsFromTheList(const QString& selector);
+
+// The record at the selector's index of the list (the first for an empty
+// selector); null when the list has no such camera.
 const _cameraInfo* chooseCamera(const QVector<_cameraInfo>& cameras, const QString& selector);
 
 // Owns the camera object that the factory made. The destructor stops and
@@ -35,7 +38,9 @@ public:
     CameraSession(const CameraSession&) = delete;
     CameraSession& operator=(const CameraSession&) = delete;
 
-    // Discovery, choice, CreateNewCamera and CameraOpen; false with error().
+    // CreateNewCamera and CameraOpen, on the camera that the selector names;
+    // false with error(). Only an index (or no selector) runs discovery, which
+    // may re-address cameras: a key is opened as given.
     bool open(const QString& selector);
     // CameraStart; false with error().
     bool start();
@@ -49,6 +54,11 @@ public:
     bool allocateFrame(Frame& frame);
 
 private:
+    // Discovery and the choice from its list; false with error().
+    bool chooseListed(const QString& selector, _cameraInfo& chosen);
+    // A record holding the key, as discovery describes a camera; false with error().
+    bool recordForKey(const QString& key, _cameraInfo& record);
+
     CameraInterface& factory;
     std::unique_ptr<CameraInterface> device;
     QString cameraKey;

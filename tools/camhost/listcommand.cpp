@@ -17,6 +17,8 @@ public:
         parser.setApplicationDescription(QStringLiteral(
             "Lists the cameras that the plugin finds, one line each: the index and the\n"
             "key, either of which -c of the other commands accepts.\n\n"
+            "Discovery first gives every camera whose address is invalid or taken a new\n"
+            "persistent one; each change is reported on standard error.\n\n"
             "Example:\n  camhost list"));
     }
 

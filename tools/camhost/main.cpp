@@ -1,8 +1,8 @@
 // camhost: a command-line host for the CameraTarsier plugin.
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 #include "camhost.h"
+#include "pluginmessages.h"
 #include "stopsignal.h"
 
 int main(int argc, char* argv[])
@@ -12,9 +12,7 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("camhost"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CAMHOST_VERSION));
-    // The plugin's debug chatter (address assignment steps) would bury the
-    // results; its reports at info level and above still show.
-    // QT_LOGGING_RULES=default.debug=true brings the debug lines back.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    // Re-addressing is never silent; the rest of the plugin's debug output is hidden.
+    installPluginMessages();
     return runCamhost(QCoreApplication::arguments());
 }

@@ -9,8 +9,8 @@ QCommandLineOption cameraOption()
 {
     return QCommandLineOption(
         {QStringLiteral("c"), QStringLiteral("camera")},
-        QStringLiteral(
-            "The camera: its key, or its index in the list (default: the first listed)."),
+        QStringLiteral("The camera: its key, opened without discovery, or its index in the\n"
+                       "list (default: the first listed); discovery may re-address cameras."),
         QStringLiteral("KEY|INDEX"));
 }
 

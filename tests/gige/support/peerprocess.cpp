@@ -138,3 +138,11 @@ QString PeerProcess::waitForForced(const QString& serial, int timeoutMs)
         }
     }
 }
+
+void PeerProcess::forgetReports()
+{
+    while (process_.canReadLine()) {
+        process_.readLine();
+    }
+    reports_.clear();
+}

@@ -47,6 +47,8 @@ public:
     // The peer's "forced SERIAL IP MASK GATEWAY" report for the camera, once
     // it came; empty when none came in time.
     QString waitForForced(const QString& serial, int timeoutMs);
+    // Drops the reports that came so far: a later wait sees only new ones.
+    void forgetReports();
 
     QString errorText() const { return error_; }
 
