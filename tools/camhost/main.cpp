@@ -2,12 +2,15 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include "argumenttext.h"
 #include "camhost.h"
+#include "console.h"
 #include "stopsignal.h"
 
 int main(int argc, char* argv[])
 {
-    // First, so that a Ctrl-C at any moment ends the command in order.
+    // First, so that a Ctrl-C at any moment ends the command in order, and on the
+    // thread that the handlers wake.
     installStopHandlers();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("camhost"));
@@ -16,5 +19,6 @@ int main(int argc, char* argv[])
     // results; its reports at info level and above still show.
     // QT_LOGGING_RULES=default.debug=true brings the debug lines back.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    return runCamhost(QCoreApplication::arguments());
+    // The arguments as given: Qt's own list would turn bytes that are not UTF-8 into U+FFFD.
+    return statusAfterOutput(runCamhost(argumentTexts(argc, argv)));
 }
