@@ -7,28 +7,11 @@
 
 #include "exitcode.h"
 #include "stopsignal.h"
+#include "writeall.h"
 
 namespace {
 
 int firstOutputFault = 0;
-
-// Writes everything unless the descriptor fails; the errno of the failure, else 0.
-// A write that a stop signal interrupts fails, so that a blocked write ends.
-int writeAll(int descriptor, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    size_t left = size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, left);
-        if (written >= 0) {
-            data += written;
-            left -= size_t(written);
-        } else if (errno != EINTR || stopSignalled()) {
-            return errno;
-        }
-    }
-    return 0;
-}
 
 void writeOutput(const QByteArray& bytes)
 {

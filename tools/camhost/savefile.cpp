@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "argumenttext.h"
+#include "writeall.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ int createBeside(const QByteArray& target, QByteArray& temporary)
             ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
-}
-
-int writeAll(int descriptor, const QByteArray& content)
-{
-    const char* data = content.constData();
-    size_t left = size_t(content.size());
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        data += written;
-        left -= size_t(written);
-    }
-    return 0;
 }
 
 }  // namespace
