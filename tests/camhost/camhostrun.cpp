@@ -24,6 +24,17 @@ QByteArray describe(const CamhostResult& result)
         .toLocal8Bit();
 }
 
+bool catchesSignal(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 QByteArray sceneCamera(const QString& key, int width, int height, const QByteArray& extra)
 {
     QByteArray camera =
@@ -73,6 +84,22 @@ void CamhostRun::useScene(const QByteArray& json)
 }
 
 QProcessEnvironment& CamhostRun::environment() { return env; }
+
+void CamhostRun::recordCalls()
+{
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CAMHOST_CALL_LOG_WRITER));
+    env.insert(QStringLiteral("CAMHOST_TEST_CALL_LOG"), path(QStringLiteral("calls.log")));
+    // AddressSanitizer wants its runtime first among the libraries; the writer is a test aid.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+}
+
+QByteArray CamhostRun::callLog() const
+{
+    QFile file(path(QStringLiteral("calls.log")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 CamhostResult CamhostRun::run(const QStringList& arguments)
 {

@@ -36,6 +36,11 @@ public:
     // CAMHOST_PLUGIN unless a test sets one.
     QProcessEnvironment& environment();
 
+    // From now on camhost runs keep the simulator's call log as it stood when
+    // a camera was last closed (destroyed); callLog() reads it.
+    void recordCalls();
+    QByteArray callLog() const;
+
     // Runs `camhost ARGS` in the temporary folder and waits for it to end.
     CamhostResult run(const QStringList& arguments);
     // As run, but passes the built plugin with --plugin first.
@@ -49,6 +54,10 @@ private:
     QTemporaryDir dir;
     QProcessEnvironment env;
 };
+
+// True once the process has a handler for the signal (SigCgt in /proc), so
+// that a signal sent now reaches camhost's handler, not the default action.
+bool catchesSignal(qint64 pid, int signal);
 
 // Exit code and both outputs, for failure messages.
 QByteArray describe(const CamhostResult& result);

@@ -1,5 +1,7 @@
 // Help and bad usage: exit 1 with the fault on standard error, and all of it
 // decided before the plugin is loaded.
+#include <sys/stat.h>
+
 #include <QtTest>
 
 #include "camhostrun.h"
@@ -107,15 +109,32 @@ private slots:
             << "camhost grab --help";
         QTest::newRow("grab zero timeout")
             << QStringList{"grab", "-t", "0"}
-            << "-t '0': expected a number of seconds above 0 and at most 86400"
+            << "-t '0': expected a number of seconds from 0.001 to 86400"
             << "camhost grab --help";
+        QTest::newRow("grab timeout below a millisecond")
+            << QStringList{"grab", "-t", "0.0005"}
+            << "-t '0.0005': expected a number of seconds from 0.001 to 86400"
+            << "camhost grab --help";
+        QTest::newRow("stream seconds below a millisecond")
+            << QStringList{"stream", "-s", "0.0009"}
+            << "-s '0.0009': expected a number of seconds from 0.001 to 86400"
+            << "camhost stream --help";
+        QTest::newRow("grab empty file name")
+            << QStringList{"grab", "-o", ""} << "-o needs a file name"
+            << "camhost grab --help";
+        QTest::newRow("trigger empty pattern")
+            << QStringList{"trigger", "-n", "2", "-o", ""} << "-o needs a file name"
+            << "camhost trigger --help";
+        QTest::newRow("settings restore empty file name")
+            << QStringList{"settings", "restore", "-o", ""} << "-o needs a file name"
+            << "camhost settings --help";
         QTest::newRow("stream seconds not a number")
             << QStringList{"stream", "-s", "never"}
-            << "-s 'never': expected a number of seconds above 0 and at most 86400"
+            << "-s 'never': expected a number of seconds from 0.001 to 86400"
             << "camhost stream --help";
         QTest::newRow("watch seconds infinite")
             << QStringList{"watch", "-s", "inf"}
-            << "-s 'inf': expected a number of seconds above 0 and at most 86400"
+            << "-s 'inf': expected a number of seconds from 0.001 to 86400"
             << "camhost watch --help";
         QTest::newRow("set nothing") << QStringList{"set"} << "set needs at least one NAME=VALUE"
                                      << "camhost set --help";
@@ -213,6 +232,54 @@ private slots:
         QCOMPARE(result.err,
                  QStringLiteral("camhost: %1\ncamhost: run 'camhost settings --help' for usage\n")
                      .arg(fault));
+    }
+
+    // Refused before anything is read, so that nothing waits for a FIFO's writer
+    // or reads a device without end.
+    void settingsFileThatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("directory") << "directory"
+                                   << "it is a directory, not a regular file";
+        QTest::newRow("FIFO") << "FIFO"
+                              << "it is a FIFO, not a regular file";
+        QTest::newRow("device") << "device"
+                                << "it is a device, not a regular file";
+        QTest::newRow("over 16 MiB") << "large"
+                                     << "it is larger than 16 MiB";
+    }
+
+    void settingsFileThatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fault);
+        QString path = QStringLiteral("settings.json");
+        if (kind == QLatin1String("directory")) {
+            QVERIFY(QDir(runner->path(QString())).mkdir(path));
+        } else if (kind == QLatin1String("FIFO")) {
+            QCOMPARE(mkfifo(QFile::encodeName(runner->path(path)).constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else {
+            QFile file(runner->writeFile(path, "{}"));
+            QVERIFY(file.resize(16 * 1024 * 1024 + 1));
+        }
+        const CamhostResult result = runner->run({"settings", "apply", path});
+        QVERIFY2(result.exitCode == 1 && !result.crashed, describe(result));
+        QCOMPARE(result.err, QStringLiteral("camhost: cannot read %1: %2\n"
+                                            "camhost: run 'camhost settings --help' for usage\n")
+                                 .arg(path, fault));
+    }
+
+    // A document of exactly the limit is read; the absent plugin then ends the run.
+    void settingsFileOfTheLimitIsRead()
+    {
+        runner->writeFile("large.json", "{}" + QByteArray(16 * 1024 * 1024 - 2, ' '));
+        const CamhostResult result = runner->run({"settings", "apply", "large.json"});
+        QVERIFY2(result.exitCode == 2, describe(result));
+        QVERIFY2(result.err.startsWith(QStringLiteral("camhost: cannot load plugin ")),
+                 describe(result));
     }
 
     void unreadableSettingsFile()

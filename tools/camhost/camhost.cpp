@@ -3,7 +3,6 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <cstdio>
 
 #include "cameraplugin.h"
 #include "command.h"
@@ -31,8 +30,14 @@ QString programDescription()
         "  camhost list\n"
         "  camhost grab -o frame.png\n"
         "  camhost --plugin ~/tarsier/lib/camera-plugins/libCameraTarsier.so stream -s 10\n\n"
-        "Exit status: 0 success, 1 bad usage, 2 camera (or plugin) not found,\n"
-        "not opened or not read.");
+        "Ctrl-C or SIGTERM stops a command in order: the camera is stopped and\n"
+        "closed. A second one, while camhost still waits for a camera that does\n"
+        "not answer, ends it at once. Standard output that closes (a reader such\n"
+        "as 'head' that has read enough) ends a command the same way.\n\n"
+        "Exit status: 0 success, also when stopped by Ctrl-C, SIGTERM or a closed\n"
+        "standard output; 1 bad usage, or a file or standard output that cannot\n"
+        "be read or written; 2 camera (or plugin) not found, not opened or not\n"
+        "read; 130 or 143 after a second Ctrl-C or SIGTERM.");
     return text;
 }
 
@@ -41,7 +46,7 @@ void printHelp(const QCommandLineParser& parser, const QString& usage)
 {
     const QString text = parser.helpText();
     const QString rest = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
-    std::fputs(QStringLiteral("Usage: %1\n%2").arg(usage, rest).toLocal8Bit().constData(), stdout);
+    printBytes(QStringLiteral("Usage: %1\n%2").arg(usage, rest).toLocal8Bit());
 }
 
 int usageError(const QString& fault, const QString& helpCommand)

@@ -2,26 +2,47 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+
+#include "exitcode.h"
+#include "stopsignal.h"
+#include "writeall.h"
 
 namespace {
 
-void writeText(FILE* stream, const QString& text)
+int firstOutputFault = 0;
+
+void writeOutput(const QByteArray& bytes)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    if (firstOutputFault != 0) return;
+    firstOutputFault = writeAll(STDOUT_FILENO, bytes);
+    if (firstOutputFault != 0) requestStop();
 }
 
 }  // namespace
 
-void printLine(const QString& text) { writeText(stdout, text + QLatin1Char('\n')); }
+void printLine(const QString& text) { writeOutput((text + QLatin1Char('\n')).toLocal8Bit()); }
+
+void printBytes(const QByteArray& bytes) { writeOutput(bytes); }
 
 void printError(const QString& text)
 {
-    writeText(stderr, QStringLiteral("camhost: ") + text + QLatin1Char('\n'));
+    // Nothing is left to tell of a standard error that fails.
+    writeAll(STDERR_FILENO, (QStringLiteral("camhost: ") + text + QLatin1Char('\n')).toLocal8Bit());
 }
 
-ConsoleLine::ConsoleLine() : terminal(isatty(fileno(stdout)) == 1) {}
+int outputFault() { return firstOutputFault; }
+
+int statusAfterOutput(int status)
+{
+    if (firstOutputFault == 0 || firstOutputFault == EPIPE || stopSignalled()) return status;
+    printError(QStringLiteral("cannot write to standard output: %1")
+                   .arg(QString::fromLocal8Bit(std::strerror(firstOutputFault))));
+    return status == ExitCode::Success ? ExitCode::Usage : status;
+}
+
+ConsoleLine::ConsoleLine() : terminal(isatty(STDOUT_FILENO) == 1) {}
 
 ConsoleLine::~ConsoleLine() { end(); }
 
@@ -47,12 +68,12 @@ void ConsoleLine::line(const QString& text)
 void ConsoleLine::redraw(const QString& text)
 {
     // Carriage return, then erase to the end of the line.
-    writeText(stdout, QStringLiteral("\r\033[K") + text);
+    printBytes((QStringLiteral("\r\033[K") + text).toLocal8Bit());
     redrawn = true;
 }
 
 void ConsoleLine::end()
 {
-    if (redrawn) writeText(stdout, QStringLiteral("\n"));
+    if (redrawn) printBytes("\n");
     redrawn = false;
 }

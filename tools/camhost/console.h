@@ -2,13 +2,26 @@
 #ifndef CAMHOST_CONSOLE_H
 #define CAMHOST_CONSOLE_H
 
+#include <QByteArray>
 #include <QString>
 
 // One result line on standard output.
 void printLine(const QString& text);
+// Bytes on standard output as they are.
+void printBytes(const QByteArray& bytes);
 
 // One error line on standard error, prefixed with the program's name.
 void printError(const QString& text);
+
+// The first failed write to standard output ends the command: it requests a
+// stop, and nothing more is written there. This is its errno, 0 while every
+// write succeeded. Written on the main thread only.
+int outputFault();
+
+// The exit status once the command returned status: a failed write to standard
+// output other than a reader that went away (EPIPE) or a stop signal is shown
+// and makes a successful command's status 1.
+int statusAfterOutput(int status);
 
 // Standard output as seen by a command that reports as it goes. On a terminal
 // a progress or live line is redrawn in place; elsewhere progress is left out

@@ -1,7 +1,7 @@
 // camhost grab
 #include <QElapsedTimer>
-#include <QFileInfo>
 
+#include "argumenttext.h"
 #include "camerasession.h"
 #include "command.h"
 #include "console.h"
@@ -34,6 +34,7 @@ public:
         QString fault = parseCount(QStringLiteral("-n"), parser.value(framesOpt), frames);
         if (fault.isEmpty())
             fault = parseSeconds(QStringLiteral("-t"), parser.value(timeoutOpt), timeoutSeconds);
+        if (fault.isEmpty()) fault = checkOutputName(QStringLiteral("-o"), output);
         if (fault.isEmpty()) fault = checkImageName(output);
         if (fault.isEmpty()) fault = checkArgumentCount(parser, 0);
         return fault;
@@ -84,7 +85,7 @@ public:
                          .arg(frames)
                          .arg(frame.width)
                          .arg(frame.height)
-                         .arg(session.key(), QFileInfo(output).absoluteFilePath()));
+                         .arg(session.key(), printableAbsolutePath(output)));
         if (lastFrameNs > 0)
             console.line(QStringLiteral("frame rate: %1 fps")
                              .arg((frames - 1) * 1e9 / double(lastFrameNs), 0, 'f', 1));

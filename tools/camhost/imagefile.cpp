@@ -1,18 +1,35 @@
 #include "imagefile.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include "argumenttext.h"
+#include "savefile.h"
 
 namespace {
 
-bool writePgm(QSaveFile& file, const Frame& frame)
+QByteArray pgmOf(const Frame& frame)
 {
-    const QByteArray header = QByteArrayLiteral("P5\n") + QByteArray::number(frame.width) + ' ' +
-                              QByteArray::number(frame.height) + QByteArrayLiteral("\n255\n");
-    const qint64 size = qint64(frame.pixels.size());
-    return file.write(header) == header.size() &&
-           file.write(reinterpret_cast<const char*>(frame.pixels.data()), size) == size;
+    return QByteArrayLiteral("P5\n") + QByteArray::number(frame.width) + ' ' +
+           QByteArray::number(frame.height) + QByteArrayLiteral("\n255\n") +
+           QByteArray(reinterpret_cast<const char*>(frame.pixels.data()), int(frame.pixels.size()));
+}
+
+// Empty when the encoder fails, with why in error.
+QByteArray pngOf(const Frame& frame, QString& error)
+{
+    const QImage image(frame.pixels.data(), frame.width, frame.height, frame.width,
+                       QImage::Format_Grayscale8);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        error = writer.errorString();
+        return {};
+    }
+    return encoded;
 }
 
 }  // namespace
@@ -28,22 +45,12 @@ QString saveImage(const QString& path, const Frame& frame)
 {
     const ImageType type = imageTypeOf(path);
     if (type == ImageType::Unknown)
-        return QStringLiteral("%1: unknown image type; use .png or .pgm").arg(path);
-    // Written beside the target and renamed at the end, so a failure leaves no half image.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-
-    if (type == ImageType::Pgm) {
-        if (!writePgm(file, frame))
-            return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    } else {
-        const QImage image(frame.pixels.data(), frame.width, frame.height, frame.width,
-                           QImage::Format_Grayscale8);
-        QImageWriter writer(&file, "png");
-        if (!writer.write(image))
-            return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
-    }
-    if (!file.commit()) return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return {};
+        return QStringLiteral("%1: unknown image type; use .png or .pgm")
+            .arg(printableArgument(path));
+    if (type == ImageType::Pgm) return saveFile(path, pgmOf(frame));
+    QString error;
+    const QByteArray png = pngOf(frame, error);
+    if (png.isEmpty())
+        return QStringLiteral("cannot write %1: %2").arg(printableArgument(path), error);
+    return saveFile(path, png);
 }

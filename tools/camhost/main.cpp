@@ -1,18 +1,22 @@
 // camhost: a command-line host for the CameraTarsier plugin.
 #include <QCoreApplication>
 
+#include "argumenttext.h"
 #include "camhost.h"
+#include "console.h"
 #include "pluginmessages.h"
 #include "stopsignal.h"
 
 int main(int argc, char* argv[])
 {
-    // First, so that a Ctrl-C at any moment ends the command in order.
+    // First, so that a Ctrl-C at any moment ends the command in order, and on the
+    // thread that the handlers wake.
     installStopHandlers();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("camhost"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CAMHOST_VERSION));
     // Re-addressing is never silent; the rest of the plugin's debug output is hidden.
     installPluginMessages();
-    return runCamhost(QCoreApplication::arguments());
+    // The arguments as given: Qt's own list would turn bytes that are not UTF-8 into U+FFFD.
+    return statusAfterOutput(runCamhost(argumentTexts(argc, argv)));
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "argumenttext.h"
 #include "imagefile.h"
 
 QCommandLineOption cameraOption()
@@ -41,17 +42,25 @@ QString parseSeconds(const QString& option, const QString& text, double& seconds
 {
     bool isNumber = false;
     seconds = text.toDouble(&isNumber);
-    // A day bounds it well inside the millisecond range of Qt's timers.
-    if (!isNumber || !std::isfinite(seconds) || seconds <= 0 || seconds > 86400)
-        return QStringLiteral("%1 '%2': expected a number of seconds above 0 and at most 86400")
+    // The waits count whole milliseconds, so a shorter time would be no wait at all; a
+    // day bounds it well inside the millisecond range of Qt's timers.
+    if (!isNumber || !std::isfinite(seconds) || seconds < 0.001 || seconds > 86400)
+        return QStringLiteral("%1 '%2': expected a number of seconds from 0.001 to 86400")
             .arg(option, text);
+    return {};
+}
+
+QString checkOutputName(const QString& option, const QString& name)
+{
+    if (name.isEmpty()) return QStringLiteral("%1 needs a file name").arg(option);
     return {};
 }
 
 QString checkImageName(const QString& path)
 {
     if (imageTypeOf(path) == ImageType::Unknown)
-        return QStringLiteral("'%1': unknown image type; use .png or .pgm").arg(path);
+        return QStringLiteral("'%1': unknown image type; use .png or .pgm")
+            .arg(printableArgument(path));
     return {};
 }
 

@@ -15,7 +15,10 @@ QCommandLineOption durationOption();
 
 // Each returns an empty string when the text fits, otherwise the usage error.
 QString parseCount(const QString& option, const QString& text, int& count);
+// At least a millisecond, at most a day.
 QString parseSeconds(const QString& option, const QString& text, double& seconds);
+// Refuses an empty file name, which would name no file.
+QString checkOutputName(const QString& option, const QString& name);
 // An image file name ending in .png or .pgm.
 QString checkImageName(const QString& path);
 // Refuses positional arguments beyond the expected number.

@@ -2,8 +2,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <cstdio>
 
+#include "argumenttext.h"
 #include "camerasession.h"
 #include "command.h"
 #include "console.h"
@@ -20,7 +20,8 @@ public:
         parser.setApplicationDescription(QStringLiteral(
             "apply: reads a settings document (a JSON object) and hands it to the\n"
             "camera (InitSetting). A file that is not a JSON object is refused, with\n"
-            "the line and column of a parse error, before the camera is touched.\n"
+            "the line and column of a parse error, before the camera is touched; so\n"
+            "is anything but a regular file of at most 16 MiB.\n"
             "restore: restores the camera's defaults (RestoreDefaultSettings) and\n"
             "writes the resulting document to FILE.json, or to standard output\n"
             "without -o.\n\n"
@@ -50,6 +51,10 @@ public:
         }
         if (action == QLatin1String("restore")) {
             restore = true;
+            if (parser.isSet(outputOpt)) {
+                const QString fault = checkOutputName(QStringLiteral("-o"), output);
+                if (!fault.isEmpty()) return fault;
+            }
             return checkArgumentCount(parser, 1);
         }
         if (action.isEmpty()) return QStringLiteral("settings needs apply or restore");
@@ -70,7 +75,8 @@ private:
     int applySettings(CameraSession& session)
     {
         session.camera().InitSetting(settings);
-        printLine(QStringLiteral("applied %1 to camera %2").arg(inputFile, session.key()));
+        printLine(QStringLiteral("applied %1 to camera %2")
+                      .arg(printableArgument(inputFile), session.key()));
         return ExitCode::Success;
     }
 
@@ -79,7 +85,7 @@ private:
         QJsonObject defaults;
         session.camera().RestoreDefaultSettings(defaults, 0);
         if (output.isEmpty()) {
-            std::fputs(QJsonDocument(defaults).toJson(QJsonDocument::Indented).constData(), stdout);
+            printBytes(QJsonDocument(defaults).toJson(QJsonDocument::Indented));
             return ExitCode::Success;
         }
         QString fault;
@@ -88,7 +94,7 @@ private:
             return ExitCode::Usage;
         }
         printLine(QStringLiteral("restored the defaults of camera %1 and wrote them to %2")
-                      .arg(session.key(), output));
+                      .arg(session.key(), printableArgument(output)));
         return ExitCode::Success;
     }
 

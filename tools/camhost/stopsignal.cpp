@@ -1,28 +1,48 @@
 #include "stopsignal.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 
 namespace {
 
-// The handler only stores into a lock-free atomic: nothing else is safe there.
-std::atomic<bool> stopFlag{false};
-static_assert(std::atomic<bool>::is_always_lock_free,
-              "the stop flag must be usable in a signal handler");
+// The handler only uses lock-free atomics and async-signal-safe calls.
+std::atomic<int> firstSignal{0};
+std::atomic<bool> stopAsked{false};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free atomic");
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler needs a lock-free atomic");
 
-extern "C" void onStopSignal(int) { stopFlag.store(true); }
+pthread_t mainThread;
+
+extern "C" void onStopSignal(int signal)
+{
+    // Any thread may take a signal; only on the main thread does it end camhost's own wait.
+    if (!pthread_equal(pthread_self(), mainThread)) {
+        pthread_kill(mainThread, signal);
+        return;
+    }
+    int none = 0;
+    if (!firstSignal.compare_exchange_strong(none, signal)) _exit(128 + signal);
+}
 
 }  // namespace
 
 void installStopHandlers()
 {
+    mainThread = pthread_self();
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    // Restart interrupted system calls so that Qt's event loop and file I/O carry on.
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool stopRequested() { return stopFlag.load(); }
+void requestStop() { stopAsked.store(true); }
+
+bool stopRequested() { return stopSignalled() || stopAsked.load(); }
+
+bool stopSignalled() { return firstSignal.load() != 0; }

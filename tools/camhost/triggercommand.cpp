@@ -1,6 +1,6 @@
 // camhost trigger
-#include <QFileInfo>
 
+#include "argumenttext.h"
 #include "camerasession.h"
 #include "command.h"
 #include "console.h"
@@ -19,7 +19,8 @@ QString numberedName(const QString& pattern, int number)
     while (start + length < pattern.size() && pattern.at(start + length) == QLatin1Char('#'))
         ++length;
     QString name = pattern;
-    return name.replace(start, length, QStringLiteral("%1").arg(number, length, 10, QLatin1Char('0')));
+    return name.replace(start, length,
+                        QStringLiteral("%1").arg(number, length, 10, QLatin1Char('0')));
 }
 
 class TriggerCommand : public Command {
@@ -46,9 +47,10 @@ public:
         QString fault = parseCount(QStringLiteral("-n"), parser.value(countOpt), triggers);
         if (fault.isEmpty())
             fault = parseSeconds(QStringLiteral("-t"), parser.value(timeoutOpt), timeoutSeconds);
+        if (fault.isEmpty()) fault = checkOutputName(QStringLiteral("-o"), pattern);
         if (fault.isEmpty() && !pattern.contains(QLatin1Char('#')))
-            fault =
-                QStringLiteral("-o '%1': the pattern needs a # where the number goes").arg(pattern);
+            fault = QStringLiteral("-o '%1': the pattern needs a # where the number goes")
+                        .arg(printableArgument(pattern));
         if (fault.isEmpty()) fault = checkImageName(pattern);
         if (fault.isEmpty()) fault = checkArgumentCount(parser, 0);
         return fault;
@@ -95,7 +97,7 @@ public:
             }
             printLine(QStringLiteral("trigger %1: saved %2")
                           .arg(number)
-                          .arg(QFileInfo(name).absoluteFilePath()));
+                          .arg(printableAbsolutePath(name)));
         }
         return ExitCode::Success;
     }
