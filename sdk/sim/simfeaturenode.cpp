@@ -41,6 +41,11 @@ int SimFeatureNode::intValue(int64_t& value)
     return status;
 }
 
+FeatureAccess SimFeatureNode::access() const
+{
+    return kind() == FeatureKind::Command ? FeatureAccess::WriteOnly : FeatureAccess::ReadWrite;
+}
+
 // The simulator's numbers take any value within their bounds.
 int SimFeatureNode::intIncrement(int64_t&)
 {

@@ -21,6 +21,8 @@ public:
                    std::function<int()> runCommand);
 
     FeatureKind kind() const override;
+    // A command can only be run; every other feature read and written.
+    FeatureAccess access() const override;
 
     int intValue(int64_t& value) override;
     int intMin(int64_t& value) override { return table_.getIntMin(name_, value); }

@@ -138,6 +138,7 @@ private slots:
         QCOMPARE(gain.type, TSR_FEATURE_FLOAT);
         QCOMPARE(gain.floatMax, 32.0);
         QCOMPARE(byName.value("UserSetLoad").type, TSR_FEATURE_COMMAND);
+        QCOMPARE(byName.value("UserSetLoad").access, TSR_FEATURE_WRITE_ONLY);
         QCOMPARE(byName.value("ReverseX").type, TSR_FEATURE_BOOLEAN);
         QCOMPARE(byName.value("GevPersistentIPAddress").type, TSR_FEATURE_STRING);
 
