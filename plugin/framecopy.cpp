@@ -21,6 +21,7 @@ void copyWithLibrary(unsigned char* dst, const unsigned char* src, std::size_t b
 #if defined(__x86_64__)
 
 constexpr std::size_t vectorBytes = 32;
+constexpr std::size_t blockBytes = 4 * vectorBytes;
 // Below this the vector set-up does not pay; the library's copy is fast there
 // whatever the placement.
 constexpr std::size_t smallBytes = 256;
@@ -30,10 +31,12 @@ constexpr std::size_t smallBytes = 256;
 constexpr std::size_t streamedBytes = std::size_t(8) << 20;
 // A load whose address matches a pending store's in its low 12 bits waits for
 // it. Copying forward, a destination a little past the source modulo a page
-// meets that on every load; copying backward, one a little before it. Each
-// placement takes the direction that keeps the two at least half a page apart.
+// meets that on every load; copying backward, one a little before it. A
+// destination less than 1 KiB past the source is copied backward, every other
+// one forward, the direction the prefetchers serve best when the source comes
+// from memory.
 constexpr std::uintptr_t aliasBits = 4096 - 1;
-constexpr std::uintptr_t halfPage = 2048;
+constexpr std::uintptr_t aliasedBytes = 1024;
 
 __attribute__((target("avx2"))) __m256i load(const unsigned char* at)
 {
@@ -50,6 +53,18 @@ __attribute__((target("avx2"))) void copyVector(unsigned char* to, const unsigne
         _mm256_store_si256(out, load(from));
 }
 
+// Four vectors at a time, which keeps more loads in flight; each in the
+// copy's direction, so that no load follows a store it could alias.
+template <bool streamed>
+__attribute__((target("avx2"))) void copyBlock(unsigned char* to, const unsigned char* from,
+                                               bool backward)
+{
+    for (std::size_t i = 0; i < blockBytes; i += vectorBytes) {
+        const std::size_t at = backward ? blockBytes - vectorBytes - i : i;
+        copyVector<streamed>(to + at, from + at);
+    }
+}
+
 // Copies bytes [begin, end) of the frame, a whole number of vectors from an
 // aligned destination.
 template <bool streamed>
@@ -57,11 +72,16 @@ __attribute__((target("avx2"))) void copyAligned(unsigned char* dst, const unsig
                                                  std::size_t begin, std::size_t end, bool backward)
 {
     if (backward) {
-        for (std::size_t at = end; at > begin; at -= vectorBytes)
+        std::size_t at = end;
+        for (; at - begin >= blockBytes; at -= blockBytes)
+            copyBlock<streamed>(dst + at - blockBytes, src + at - blockBytes, true);
+        for (; at > begin; at -= vectorBytes)
             copyVector<streamed>(dst + at - vectorBytes, src + at - vectorBytes);
     } else {
-        for (std::size_t at = begin; at < end; at += vectorBytes)
-            copyVector<streamed>(dst + at, src + at);
+        std::size_t at = begin;
+        for (; end - at >= blockBytes; at += blockBytes)
+            copyBlock<streamed>(dst + at, src + at, false);
+        for (; at < end; at += vectorBytes) copyVector<streamed>(dst + at, src + at);
     }
     // Streamed stores are weakly ordered: they must be visible before the
     // frame lock is released.
@@ -83,8 +103,8 @@ __attribute__((target("avx2"))) void copyWithAvx2(unsigned char* dst, const unsi
     const auto address = reinterpret_cast<std::uintptr_t>(dst);
     const std::size_t begin = vectorBytes - (address & (vectorBytes - 1));
     const std::size_t end = bytes - ((address + bytes) & (vectorBytes - 1));
-    const bool backward =
-        ((address - reinterpret_cast<std::uintptr_t>(src)) & aliasBits) < halfPage;
+    const std::uintptr_t ahead = (address - reinterpret_cast<std::uintptr_t>(src)) & aliasBits;
+    const bool backward = ahead != 0 && ahead < aliasedBytes;
     if (bytes >= streamedBytes)
         copyAligned<true>(dst, src, begin, end, backward);
     else

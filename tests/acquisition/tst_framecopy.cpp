@@ -42,9 +42,9 @@ bool isGuard(const unsigned char* at, std::size_t bytes)
 
 // The offsets from a page start that the benchmarks place buffers at fall in
 // these classes modulo the copier's 32-byte vectors; the odd ones stand for
-// hosts that align nothing. Against the source the destination lies both less
-// and more than half a page past it modulo a page, so that the copy runs in
-// both of its directions.
+// hosts that align nothing. Modulo a page the destination lies less than
+// 1 KiB past the source (copied backward) and farther or level with it
+// (forward), so that both directions are checked.
 const std::size_t kDestinationOffsets[] = {0, 16, 32, 48, 112, 4080, 1, 31, 2048, 2096, 3001};
 const std::size_t kSourceOffsets[] = {0, 16, 48, 7};
 
