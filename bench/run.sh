@@ -1,11 +1,13 @@
 #!/bin/sh
 # Builds the benchmarks in Release and runs them on the simulated SDK; the
 # GigE comparison, when it is built, runs only inside a private network
-# namespace with nothing but loopback. Results: <build>/bench/results/*.json,
-# and the table for BENCHMARKS.md on standard output.
+# namespace with nothing but loopback. Results: <build>/bench/results/*.json
+# and the machine's load before and after each program (load.txt), and the
+# tables for BENCHMARKS.md on standard output.
 #
 #   bench/run.sh                      everything
 #   BENCH_FILTER=HandOff bench/run.sh only the benchmarks whose name matches
+#   BENCH_SKIP_GIGE=1 bench/run.sh    the simulated SDK only
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,19 +21,37 @@ cmake --build "$build" -j"$jobs" --target tarsier_benchmarks
 
 export TSSDK_BACKEND=sim TSSDK_SIM_SCENE=
 mkdir -p "$results"
-# The hand-off figures are medians of five runs; the rate search takes long
-# enough to run once.
-"$build/bench/bench_handoff" --benchmark_filter="$filter" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true \
-    --benchmark_out="$results/bench_handoff.json" --benchmark_out_format=json
-"$build/bench/bench_simrate" --benchmark_filter="$filter" \
-    --benchmark_out="$results/bench_simrate.json" --benchmark_out_format=json
-if [ -x "$build/bench/bench_gige" ]; then
+rm -f "$results"/*.json "$results/load.txt"
+
+# Other work on the machine moves every figure; the load sits beside them.
+load() {
+    echo "$1 $2: $(date -u +%H:%M:%S) load average $(cut -d' ' -f1-3 /proc/loadavg)" >>"$results/load.txt"
+}
+
+run() {
+    program=$1
+    shift
+    load before "$program"
+    "$build/bench/$program" --benchmark_filter="$filter" \
+        --benchmark_out="$results/$program.json" --benchmark_out_format=json "$@"
+    load after "$program"
+}
+
+run bench_copyplacement
+# Medians of five runs, the runs of all benchmarks interleaved in a random
+# order so that a busy spell of the machine does not fall on one of them.
+run bench_handoff --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true
+run bench_latency
+run bench_simrate
+if [ -x "$build/bench/bench_gige" ] && [ -z "${BENCH_SKIP_GIGE:-}" ]; then
     # Only loopback, with the fake camera's own address on it.
+    load before bench_gige
     TSSDK_BACKEND=gige TARSIER_GIGE_NETNS=1 unshare -n sh -c '
         ip link set lo up && ip addr add 127.0.0.2/8 dev lo && exec "$@"' sh \
         "$build/bench/bench_gige" --benchmark_filter="$filter" \
         --benchmark_out="$results/bench_gige.json" --benchmark_out_format=json
+    load after bench_gige
 fi
 
-python3 "$root/bench/table.py" "$results"/*.json
+python3 "$root/bench/table.py" "$results"

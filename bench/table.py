@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Turns Google Benchmark JSON results of bench/ into the tables of
-BENCHMARKS.md: bench/table.py <results>.json..."""
+"""Turns the results of bench/run.sh into the tables of BENCHMARKS.md:
+bench/table.py <results directory> (its *.json and load.txt)."""
 
+import glob
 import json
 import os
 import sys
+
+SIZES = ["640x480", "1920x1080", "4096x3000", "5472x3648"]
 
 
 def load(paths):
@@ -29,18 +32,11 @@ def load(paths):
     return runs
 
 
-def gbps(run):
-    return run["bytes_per_second"] / 1e9
-
-
-def seconds(run):
-    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
-    return run["real_time"] * scale
-
-
-def find(runs, prefix, index):
+def find(runs, prefix, *args):
+    """The run of a benchmark with these arguments, or None."""
+    key = "/".join([prefix] + [str(a) for a in args]) + "/"
     for name, run in runs.items():
-        if name.startswith(f"{prefix}/{index}") and not run.get("error_occurred"):
+        if (name + "/").startswith(key) and not run.get("error_occurred"):
             return run
     return None
 
@@ -55,49 +51,106 @@ def machine():
     return f"{os.cpu_count()} logical CPUs (nproc), {model}"
 
 
-def main(paths):
-    runs = load(paths)
-    print(f"Machine: {machine()}\n")
-    print("| Frame (Mono8) | memcpy GB/s | two memcpys GB/s | hand-off GB/s "
-          "| hand-off ÷ memcpy | hand-off time ÷ two memcpys | copy-out µs | lock wait mean / max µs "
-          "| sustained fps |")
-    print("|---|---|---|---|---|---|---|---|---|")
-    for index in range(4):
-        memcpy = find(runs, "BM_Memcpy", index)
-        two = find(runs, "BM_TwoMemcpy", index)
-        handoff = find(runs, "BM_HandOff", index)
-        wait = find(runs, "BM_FrameLockWait", index)
-        rate = find(runs, "BM_SimSustainedRate", index)
-        label = next((r["label"] for r in (memcpy, two, handoff, wait, rate) if r), None)
-        if label is None:
-            continue
-        cells = [label]
-        cells.append(f"{gbps(memcpy):.2f}" if memcpy else "-")
-        cells.append(f"{gbps(two):.2f}" if two else "-")
-        cells.append(f"{gbps(handoff):.2f}" if handoff else "-")
-        cells.append(f"{gbps(handoff) / gbps(memcpy):.3f}" if handoff and memcpy else "-")
-        cells.append(f"{seconds(handoff) / seconds(two):.3f}" if handoff and two else "-")
-        cells.append(f"{wait['copy_out_us']:.1f}" if wait else "-")
-        cells.append(f"{wait['wait_us']:.1f} / {wait['wait_max_us']:.1f}" if wait else "-")
-        if rate:
-            capped = " (simulator's cap)" if rate.get("at_simulator_cap") else ""
-            cells.append(f"{rate['sustained_fps']:.0f}{capped}")
-        else:
-            cells.append("-")
-        print("| " + " | ".join(cells) + " |")
+def row(cells):
+    print("| " + " | ".join(cells) + " |")
 
-    gige = [r for n, r in sorted(runs.items()) if n.startswith("BM_GigeCpuPerFrame")]
-    if gige:
-        print("\n| Frame (Mono8), fake GigE camera at 100 fps (median of 3) | plugin CPU µs/frame "
-              "| raw Aravis CPU µs/frame | plugin ÷ raw | frames plugin / raw |")
-        print("|---|---|---|---|---|")
-        for run in gige:
-            if run.get("error_occurred"):
-                print(f"| {run['name']} | {run['error_message']} | | | |")
+
+def header(titles):
+    row(titles)
+    row(["---"] * len(titles))
+
+
+def fmt(run, key, spec=".1f"):
+    return format(run[key], spec) if run else "-"
+
+
+def placement(runs):
+    header(["Frame (Mono8)", "memcpy slowest / fastest GB/s", "ratio",
+            "GetImage by host offset slowest / fastest GB/s", "ratio",
+            "FrameCallback by source offset slowest / fastest GB/s", "ratio"])
+    for i, size in enumerate(SIZES):
+        cells = [size]
+        for prefix in ("BM_MemcpyByDestinationOffset", "BM_GetImageByHostOffset",
+                       "BM_FrameCallbackBySourceOffset"):
+            run = find(runs, prefix, i)
+            if not run:
+                cells += ["-", "-"]
                 continue
-            print(f"| {run['label']} | {run['plugin_cpu_us_per_frame']:.1f} "
-                  f"| {run['raw_cpu_us_per_frame']:.1f} | {run['plugin_over_raw']:.2f} "
-                  f"| {run['plugin_frames']:.0f} / {run['raw_frames']:.0f} |")
+            cells.append(f"{run['slowest_GBps']:.1f} (at {run['slowest_offset']:.0f}) / "
+                         f"{run['fastest_GBps']:.1f}")
+            cells.append(f"{run['slowest_over_fastest']:.2f}")
+        row(cells)
+
+
+def handoff(runs):
+    header(["Frame (Mono8)", "source", "two memcpys µs", "two frame copies µs", "hand-off µs",
+            "hand-off ÷ two memcpys", "hand-off GB/s", "copy-out µs", "lock wait mean / max µs"])
+    for cache in (0, 1):
+        for i, size in enumerate(SIZES):
+            run = find(runs, "BM_HandOffAgainstCopies", i, cache)
+            wait = find(runs, "BM_FrameLockWait", i, cache)
+            if not run and not wait:
+                continue
+            row([size, "cold" if cache else "hot", fmt(run, "two_memcpy_us"),
+                 fmt(run, "two_frame_copies_us"), fmt(run, "hand_off_us"),
+                 fmt(run, "hand_off_over_two_memcpy", ".3f"), fmt(run, "hand_off_GBps", ".2f"),
+                 fmt(wait, "copy_out_us"),
+                 f"{wait['wait_us']:.1f} / {wait['wait_max_us']:.1f}" if wait else "-"])
+
+
+def latency(runs):
+    header(["Frame (Mono8)", "poll period", "p50 µs", "p99 µs", "goal µs (½ period + copies)",
+            "copies µs", "poll wake-up late p50 µs", "samples"])
+    for poll in (1, 5):
+        for i, size in enumerate(SIZES):
+            run = find(runs, "BM_PollLatency", i, poll)
+            if not run:
+                continue
+            row([size, f"{poll} ms", fmt(run, "p50_us"), fmt(run, "p99_us"), fmt(run, "goal_us"),
+                 fmt(run, "copies_us"), fmt(run, "poll_late_p50_us"), fmt(run, "samples", ".0f")])
+
+
+def sustained(runs):
+    header(["Frame (Mono8)", "sustained fps (median of 5 trials)", "every trial passes up to fps",
+            "trials passed at the sustained rate", "MB/s at the sustained rate"])
+    for i, size in enumerate(SIZES):
+        run = find(runs, "BM_SimSustainedRate", i)
+        if not run:
+            continue
+        capped = " (simulator's cap)" if run.get("at_simulator_cap") else ""
+        row([size, f"{run['sustained_fps']:.0f}{capped}", f"{run['every_trial_fps']:.0f}",
+             f"{run['passes_at_sustained']:.0f} / 5", f"{run['sustained_MBps']:.0f}"])
+
+
+def gige(runs):
+    found = [r for n, r in sorted(runs.items()) if n.startswith("BM_GigeCpuPerFrame")]
+    if not found:
+        return
+    header(["Frame (Mono8), fake GigE camera at 100 fps (median of 3)", "plugin CPU µs/frame",
+            "raw Aravis CPU µs/frame", "plugin ÷ raw", "frames plugin / raw"])
+    for run in found:
+        if run.get("error_occurred"):
+            row([run["name"], run["error_message"], "", "", ""])
+            continue
+        row([run["label"], f"{run['plugin_cpu_us_per_frame']:.1f}",
+             f"{run['raw_cpu_us_per_frame']:.1f}", f"{run['plugin_over_raw']:.2f}",
+             f"{run['plugin_frames']:.0f} / {run['raw_frames']:.0f}"])
+
+
+def main(directory):
+    runs = load(sorted(glob.glob(os.path.join(directory, "*.json"))))
+    print(f"Machine: {machine()}\n")
+    load_file = os.path.join(directory, "load.txt")
+    if os.path.exists(load_file):
+        print("Load while the programs ran (/proc/loadavg: 1, 5 and 15 minutes):\n")
+        with open(load_file) as f:
+            for line in f:
+                print(f"    {line.rstrip()}")
+        print()
+    for table in (placement, handoff, latency, sustained, gige):
+        table(runs)
+        print()
+
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    main(sys.argv[1])

@@ -9,10 +9,10 @@
 #include <QStringList>
 
 #include <atomic>
-#include <memory>
 
 #include "TSSDK.h"
 #include "camerainterface.h"
+#include "framecopy.h"
 
 #define TarsierCamera_iid "com.qor.northwindcell.camerainterface.CameraTarsier"
 
@@ -89,7 +89,8 @@ public:
     void initImage();
 
 private:
-    std::unique_ptr<unsigned char[]> frameBuffer;
+    // On a page of its own, so that its copies go at one speed.
+    PageBuffer frameBuffer;
     qint64 imageWidth = 1920;
     qint64 imageHeight = 1080;
     qint64 pixelCount = 0;

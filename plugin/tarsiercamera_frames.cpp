@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "framelockguard.h"
 #include "int32bits.h"
@@ -47,7 +46,7 @@ void TarsierCamera::FrameCallback(_TSR_Frame* frame, void* user)
     if (camera->colorFrames)
         widenMono8(camera->frameBuffer.get(), frame->data, pixels);
     else
-        std::memcpy(camera->frameBuffer.get(), frame->data, pixels);
+        copyFrame(camera->frameBuffer.get(), frame->data, pixels);
     ++camera->frameCount;
     camera->hasNewFrame = true;
 }
@@ -60,7 +59,7 @@ bool TarsierCamera::GetImage(unsigned char* dst)
     FrameLockGuard lock(frameLock);
     const bool copied = hasNewFrame;
     if (copied)
-        std::memcpy(dst, frameBuffer.get(), size_t(imageSize));
+        copyFrame(dst, frameBuffer.get(), size_t(imageSize));
     hasNewFrame = false;
     return copied;
 }

@@ -85,7 +85,7 @@ void TarsierCamera::initImage()
 {
     frameBuffer.reset();
     // Zero-filled, so the host never receives memory no frame has written.
-    frameBuffer = std::make_unique<unsigned char[]>(size_t(imageSize));
+    frameBuffer = allocatePageBuffer(size_t(imageSize));
     // A frame still pending from before (say, before a lost link) went with
     // the old buffer; the host must not be handed the blank one as new.
     hasNewFrame = false;
