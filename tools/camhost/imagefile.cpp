@@ -24,6 +24,17 @@ ImageType imageTypeOf(const QString& path)
     return ImageType::Unknown;
 }
 
+QImage frameImage(const Frame& frame)
+{
+    // Four bytes a pixel in memory order blue, green, red, unused: Qt's RGB32 on
+    // a little-endian machine, which ignores the fourth byte (the plugin leaves it 0).
+    if (frame.bytesPerPixel == 4)
+        return QImage(frame.pixels.data(), frame.width, frame.height, frame.width * 4,
+                      QImage::Format_RGB32);
+    return QImage(frame.pixels.data(), frame.width, frame.height, frame.width,
+                  QImage::Format_Grayscale8);
+}
+
 QString saveImage(const QString& path, const Frame& frame)
 {
     const ImageType type = imageTypeOf(path);
@@ -38,10 +49,8 @@ QString saveImage(const QString& path, const Frame& frame)
         if (!writePgm(file, frame))
             return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     } else {
-        const QImage image(frame.pixels.data(), frame.width, frame.height, frame.width,
-                           QImage::Format_Grayscale8);
         QImageWriter writer(&file, "png");
-        if (!writer.write(image))
+        if (!writer.write(frameImage(frame)))
             return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
     }
     if (!file.commit()) return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());

@@ -4,12 +4,13 @@
 
 #include "camhost.h"
 #include "stopsignal.h"
+#include "windowsystem.h"
 
 int main(int argc, char* argv[])
 {
     // First, so that a Ctrl-C at any moment ends the command in order.
     installStopHandlers();
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("camhost"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CAMHOST_VERSION));
     // The plugin's debug chatter (address assignment steps) would bury the
