@@ -15,6 +15,17 @@ QString camhostProgram() { return QStringLiteral(CAMHOST_PROGRAM); }
 
 QString builtPlugin() { return QStringLiteral(CAMHOST_PLUGIN_PATH); }
 
+bool catchesSignal(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 QByteArray describe(const CamhostResult& result)
 {
     return QStringLiteral("exit %1%2\n--- stdout:\n%3--- stderr:\n%4")

@@ -50,6 +50,10 @@ private:
     QProcessEnvironment env;
 };
 
+// True once the process has a handler for the signal (SigCgt in /proc), so
+// that a signal sent now reaches camhost's handler, not the default action.
+bool catchesSignal(qint64 pid, int signal);
+
 // Exit code and both outputs, for failure messages.
 QByteArray describe(const CamhostResult& result);
 

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPluginLoader>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 #include "TSSDK_Sim.h"
@@ -110,6 +112,8 @@ class CamhostView : public QObject {
 private slots:
     void initTestCase()
     {
+        // As camhost does: the plugin's address-assignment steps would bury the results.
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
         loader.setFileName(builtPlugin());
         factory = qobject_cast<CameraInterface*>(loader.instance());
         QVERIFY2(factory, qPrintable(loader.errorString()));
@@ -382,6 +386,30 @@ private slots:
         // The restarted camera came back unmirrored; the window wrote its mirroring again.
         QTRY_VERIFY_WITH_TIMEOUT(renderedPattern(rig.rendered(), true, false) >= 0, waitMs);
         QVERIFY(rig.action("hmirror")->isChecked());
+    }
+
+    void runsAsACommandUntilAStopSignal()
+    {
+        CamhostRun runner;
+        runner.useScene(sceneOf({sceneCamera(key, width, height)}));
+        runner.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        runner.start(process, {"view", "-c", key});
+        QByteArray shown;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (shown += process.readAllStandardOutput()).contains("showing camera"), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(process.processId(), SIGTERM), waitMs);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+
+        CamhostResult result = CamhostRun::finish(process);
+        result.out.prepend(QString::fromLocal8Bit(shown));
+        QVERIFY2(result.exitCode == 0 && !result.crashed, describe(result));
+        const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(),
+                 QStringLiteral("showing camera %1 (64 x 48); Q in the window ends").arg(key));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("received ")), describe(result));
+        QVERIFY2(!result.err.contains(QStringLiteral("camhost:")), describe(result));
     }
 
     void refusesToRunWithoutADisplay_data()

@@ -1,6 +1,5 @@
 // watch brings the camera back after its link is lost; Ctrl-C and SIGTERM end
 // every long-running command in order, with exit 0.
-#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 #include <csignal>
@@ -10,19 +9,6 @@
 namespace {
 
 const QString key = QStringLiteral("TSR-TEST-0001");
-
-// True once the process has a handler for the signal (SigCgt in /proc), so
-// that a signal sent now reaches camhost's handler, not the default action.
-bool catchesSignal(qint64 pid, int signal)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-    }
-    return false;
-}
 
 }  // namespace
 

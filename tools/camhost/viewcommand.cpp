@@ -55,6 +55,10 @@ public:
         }
         LiveView window(session, frame);
         window.show();
+        printLine(QStringLiteral("showing camera %1 (%2 x %3); Q in the window ends")
+                      .arg(session.key())
+                      .arg(frame.width)
+                      .arg(frame.height));
         QApplication::exec();
         if (!window.failure().isEmpty()) {
             printError(window.failure());
