@@ -366,26 +366,47 @@ private slots:
         QCOMPARE(rig.status(), QStringLiteral("hmirror on refused: status -101"));
     }
 
+    void lostLinkShowsWaitingAndRecoversWithTheWindowsSettings_data()
+    {
+        QTest::addColumn<Qt::Key>("setting");
+        QTest::newRow("mirroring") << Qt::Key_H;
+        QTest::newRow("software trigger mode") << Qt::Key_2;
+    }
+
     void lostLinkShowsWaitingAndRecoversWithTheWindowsSettings()
     {
+        QFETCH(Qt::Key, setting);
+        const bool triggered = setting == Qt::Key_2;
         ViewRig rig(*factory, {},
                     R"("events": [{"after": 2.0, "unplug": "TSR-VIEW-0001"}, )"
                     R"({"after": 3.5, "plug": "TSR-VIEW-0001"}])",
                     false);
         QVERIFY2(rig.fault().isEmpty(), rig.fault());
         QVERIFY(rig.actualSize());
-        rig.press(Qt::Key_H);
-        QTRY_VERIFY_WITH_TIMEOUT(renderedPattern(rig.rendered(), true, false) >= 0, waitMs);
+        rig.press(setting);
+        if (!triggered)
+            QTRY_VERIFY_WITH_TIMEOUT(renderedPattern(rig.rendered(), true, false) >= 0, waitMs);
 
         QTRY_VERIFY_WITH_TIMEOUT(rig.label("link").startsWith(QStringLiteral("link lost, waiting")),
                                  waitMs);
         const qint64 atLoss = rig.count("frames");
         QTRY_COMPARE_WITH_TIMEOUT(rig.label("link"), QStringLiteral("link up"), waitMs);
         QCOMPARE(rig.status(), QStringLiteral("camera %1 restarted").arg(key));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.count("frames") > atLoss + 2, waitMs);
-        // The restarted camera came back unmirrored; the window wrote its mirroring again.
-        QTRY_VERIFY_WITH_TIMEOUT(renderedPattern(rig.rendered(), true, false) >= 0, waitMs);
-        QVERIFY(rig.action("hmirror")->isChecked());
+
+        // The camera came back with its defaults; the window wrote its own setting again.
+        if (triggered) {
+            rig.press(Qt::Key_Space);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.count("frames") > atLoss, waitMs);
+            const qint64 before = rig.count("frames");
+            QTest::qWait(500);
+            QCOMPARE(rig.count("frames"), before);
+            rig.press(Qt::Key_Space);
+            QTRY_COMPARE_WITH_TIMEOUT(rig.count("frames"), before + 1, waitMs);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.count("frames") > atLoss + 2, waitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(renderedPattern(rig.rendered(), true, false) >= 0, waitMs);
+            QVERIFY(rig.action("hmirror")->isChecked());
+        }
     }
 
     void runsAsACommandUntilAStopSignal()
