@@ -15,15 +15,6 @@ QString camhostProgram() { return QStringLiteral(CAMHOST_PROGRAM); }
 
 QString builtPlugin() { return QStringLiteral(CAMHOST_PLUGIN_PATH); }
 
-QByteArray describe(const CamhostResult& result)
-{
-    return QStringLiteral("exit %1%2\n--- stdout:\n%3--- stderr:\n%4")
-        .arg(result.exitCode)
-        .arg(result.crashed ? QStringLiteral(" (crashed or killed)") : QString())
-        .arg(result.out, result.err)
-        .toLocal8Bit();
-}
-
 bool catchesSignal(qint64 pid, int signal)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -33,6 +24,15 @@ bool catchesSignal(qint64 pid, int signal)
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
     }
     return false;
+}
+
+QByteArray describe(const CamhostResult& result)
+{
+    return QStringLiteral("exit %1%2\n--- stdout:\n%3--- stderr:\n%4")
+        .arg(result.exitCode)
+        .arg(result.crashed ? QStringLiteral(" (crashed or killed)") : QString())
+        .arg(result.out, result.err)
+        .toLocal8Bit();
 }
 
 QByteArray sceneCamera(const QString& key, int width, int height, const QByteArray& extra)

@@ -28,6 +28,8 @@ const _cameraInfo* chooseCamera(const QVector<_cameraInfo>& cameras, const QStri
 
 CameraSession::CameraSession(CameraInterface& factory) : factory(factory) {}
 
+void CameraSession::useColour(bool on) { colour = on; }
+
 CameraSession::~CameraSession()
 {
     if (!device) return;
@@ -77,6 +79,7 @@ bool CameraSession::open(const QString& selector)
     if (listed ? !chooseListed(selector, chosen) : !recordForKey(selector, chosen)) return false;
     cameraKey = cameraKeyOf(chosen);
     device.reset(factory.CreateNewCamera(chosen));
+    if (colour) device->SetColor(true);
     if (!device->CameraOpen()) {
         lastError = QStringLiteral("camera %1 could not be opened").arg(cameraKey);
         // Without discovery nothing has checked the key.
@@ -111,6 +114,8 @@ bool CameraSession::allocateFrame(Frame& frame)
                         .arg(frame.height);
         return false;
     }
-    frame.pixels.assign(size_t(frame.width) * size_t(frame.height), 0);
+    frame.bytesPerPixel = colour ? 4 : 1;
+    frame.pixels.assign(size_t(frame.width) * size_t(frame.height) * size_t(frame.bytesPerPixel),
+                        0);
     return true;
 }

@@ -9,12 +9,13 @@
 
 #include "camerainterface.h"
 
-// One Mono8 frame: one byte per pixel, rows without gaps (camhost never
-// switches colour on).
+// One frame as GetImage hands it out, rows without gaps: Mono8, one byte per
+// pixel, or with colour asked for four bytes per pixel (blue, green, red, unused).
 struct Frame {
     std::vector<unsigned char> pixels;
     int width = 0;
     int height = 0;
+    int bytesPerPixel = 1;
 };
 
 // The device key of a record, read up to its NUL.
@@ -38,6 +39,8 @@ public:
     CameraSession(const CameraSession&) = delete;
     CameraSession& operator=(const CameraSession&) = delete;
 
+    // Asks the camera for colour images (SetColor) when it is opened.
+    void useColour(bool on);
     // CreateNewCamera and CameraOpen, on the camera that the selector names;
     // false with error(). Only an index (or no selector) runs discovery, which
     // may re-address cameras: a key is opened as given.
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<CameraInterface> device;
     QString cameraKey;
     QString lastError;
+    bool colour = false;
 };
 
 #endif  // CAMHOST_CAMERASESSION_H

@@ -70,23 +70,53 @@ const CommandEntry* findCommand(const QString& name)
     return nullptr;
 }
 
+// The program's own options; everything from the command on is left to the command.
+struct ProgramParser {
+    ProgramParser()
+    {
+        parser.setApplicationDescription(programDescription());
+        parser.addOption(pluginOption);
+        parser.addPositionalArgument(QStringLiteral("command"),
+                                     QStringLiteral("The command to run, followed by its options."),
+                                     QStringLiteral("COMMAND [options]"));
+        parser.setOptionsAfterPositionalArgumentsMode(
+            QCommandLineParser::ParseAsPositionalArguments);
+    }
+
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption pluginOption{QStringLiteral("plugin"),
+                                          QStringLiteral("The camera plugin to load."),
+                                          QStringLiteral("PATH")};
+};
+
 }  // namespace
+
+bool commandShowsWindow(const QStringList& arguments)
+{
+    ProgramParser program;
+    if (!program.parser.parse(arguments) || helpAsked(program.parser, program.helpOption) ||
+        program.parser.isSet(program.versionOption))
+        return false;
+    const QStringList commandArguments = program.parser.positionalArguments();
+    const CommandEntry* entry = findCommand(commandArguments.value(0));
+    if (!entry) return false;
+    std::unique_ptr<Command> command = entry->make();
+    QCommandLineParser commandParser;
+    const QCommandLineOption commandHelpOption = commandParser.addHelpOption();
+    command->describe(commandParser);
+    return commandParser.parse(commandArguments) && !helpAsked(commandParser, commandHelpOption) &&
+           command->showsWindow();
+}
 
 int runCamhost(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(programDescription());
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption pluginOption(QStringLiteral("plugin"),
-                                          QStringLiteral("The camera plugin to load."),
-                                          QStringLiteral("PATH"));
-    parser.addOption(pluginOption);
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("The command to run, followed by its options."),
-                                 QStringLiteral("COMMAND [options]"));
-    // Everything from the command on belongs to the command.
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    ProgramParser program;
+    QCommandLineParser& parser = program.parser;
+    const QCommandLineOption& helpOption = program.helpOption;
+    const QCommandLineOption& versionOption = program.versionOption;
+    const QCommandLineOption& pluginOption = program.pluginOption;
 
     const QString programHelp = QStringLiteral("camhost --help");
     if (!parser.parse(arguments)) return usageError(parser.errorText(), programHelp);

@@ -8,4 +8,9 @@
 // the command; returns the exit status.
 int runCamhost(const QStringList& arguments);
 
+// Whether the arguments run a command that shows a window, which needs a
+// QApplication; false for help and for arguments that do not parse. Needs no
+// application object.
+bool commandShowsWindow(const QStringList& arguments);
+
 #endif  // CAMHOST_CAMHOST_H

@@ -20,6 +20,8 @@ public:
     virtual QString accept(const QCommandLineParser& parser) = 0;
     // Runs on the plugin's factory instance; returns the exit status.
     virtual int run(CameraInterface& factory) = 0;
+    // A command that shows a window runs under a QApplication.
+    virtual bool showsWindow() const { return false; }
 };
 
 struct CommandEntry {
@@ -39,5 +41,6 @@ std::unique_ptr<Command> makeSetCommand();
 std::unique_ptr<Command> makeSettingsCommand();
 std::unique_ptr<Command> makeTriggerCommand();
 std::unique_ptr<Command> makeWatchCommand();
+std::unique_ptr<Command> makeViewCommand();
 
 #endif  // CAMHOST_COMMAND_H

@@ -18,6 +18,8 @@ const std::vector<CommandEntry>& commandTable()
          "software-trigger N frames and save each", makeTriggerCommand},
         {"watch", "watch [-c KEY|INDEX] [-s SECONDS]",
          "stream, and bring the camera back whenever its link is lost", makeWatchCommand},
+        {"view", "view [-c KEY|INDEX] [--colour]",
+         "show the live picture in a window, with the camera's controls", makeViewCommand},
     };
     return table;
 }

@@ -19,13 +19,11 @@ QByteArray pgmOf(const Frame& frame)
 // Empty when the encoder fails, with why in error.
 QByteArray pngOf(const Frame& frame, QString& error)
 {
-    const QImage image(frame.pixels.data(), frame.width, frame.height, frame.width,
-                       QImage::Format_Grayscale8);
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
+    if (!writer.write(frameImage(frame))) {
         error = writer.errorString();
         return {};
     }
@@ -39,6 +37,17 @@ ImageType imageTypeOf(const QString& path)
     if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return ImageType::Png;
     if (path.endsWith(QLatin1String(".pgm"), Qt::CaseInsensitive)) return ImageType::Pgm;
     return ImageType::Unknown;
+}
+
+QImage frameImage(const Frame& frame)
+{
+    // Four bytes a pixel in memory order blue, green, red, unused: Qt's RGB32 on
+    // a little-endian machine, which ignores the fourth byte (the plugin leaves it 0).
+    if (frame.bytesPerPixel == 4)
+        return QImage(frame.pixels.data(), frame.width, frame.height, frame.width * 4,
+                      QImage::Format_RGB32);
+    return QImage(frame.pixels.data(), frame.width, frame.height, frame.width,
+                  QImage::Format_Grayscale8);
 }
 
 QString saveImage(const QString& path, const Frame& frame)

@@ -6,13 +6,14 @@
 #include "console.h"
 #include "pluginmessages.h"
 #include "stopsignal.h"
+#include "windowsystem.h"
 
 int main(int argc, char* argv[])
 {
     // First, so that a Ctrl-C at any moment ends the command in order, and on the
     // thread that the handlers wake.
     installStopHandlers();
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("camhost"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CAMHOST_VERSION));
     // Re-addressing is never silent; the rest of the plugin's debug output is hidden.

@@ -1,22 +1,22 @@
 #include "streammonitor.h"
 
 #include <QDateTime>
-
-#include "stopsignal.h"
+#include <QTimer>
 
 StreamMonitor::StreamMonitor(CameraSession& session, Frame& frame, LinkLoss linkLoss)
-    : session(session), camera(session.camera()), frame(frame)
+    : session(session), poller(session, frame, linkLoss)
 {
-    pollTimer.setInterval(2);
-    rateTimer.setInterval(1000);
-    restartTimer.setInterval(1000);
-    connect(&pollTimer, &QTimer::timeout, this, &StreamMonitor::pollFrame);
-    connect(&rateTimer, &QTimer::timeout, this, &StreamMonitor::reportRate);
-    connect(&restartTimer, &QTimer::timeout, this, &StreamMonitor::tryRestart);
-    // The plugin emits the signal on the SDK's event thread; handle it on ours.
-    if (linkLoss == LinkLoss::Recover)
-        connect(&camera, &CameraInterface::sigCameraLost, this, &StreamMonitor::onCameraLost,
-                Qt::QueuedConnection);
+    connect(&poller, &FramePoller::rateMeasured, this, &StreamMonitor::reportRate);
+    connect(&poller, &FramePoller::cameraLost, this,
+            [this] { printEvent(QStringLiteral("camera %1 lost").arg(this->session.key())); });
+    connect(&poller, &FramePoller::restartFailed, this, [this] {
+        printEvent(
+            QStringLiteral("camera %1 not back yet; retrying in 1 s").arg(this->session.key()));
+    });
+    connect(&poller, &FramePoller::cameraRestarted, this,
+            [this] { printEvent(QStringLiteral("camera %1 restarted").arg(this->session.key())); });
+    connect(&poller, &FramePoller::failed, this, &StreamMonitor::onFailure);
+    connect(&poller, &FramePoller::stopSignalled, &loop, &QEventLoop::quit);
 }
 
 void StreamMonitor::run(double seconds)
@@ -25,58 +25,24 @@ void StreamMonitor::run(double seconds)
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     if (seconds > 0) deadline.start(int(seconds * 1000));
-    pollTimer.start();
-    rateTimer.start();
+    poller.start();
     loop.exec();
     console.end();
 }
 
-qint64 StreamMonitor::framesReceived() const { return received; }
+qint64 StreamMonitor::framesReceived() const { return poller.framesReceived(); }
 
 QString StreamMonitor::failure() const { return failureText; }
 
-void StreamMonitor::pollFrame()
+void StreamMonitor::reportRate(int fps)
 {
-    if (stopRequested()) {
-        loop.quit();
-        return;
-    }
-    if (!lost && camera.GetImage(frame.pixels.data())) ++received;
+    console.live(QStringLiteral("frames %1 fps %2").arg(poller.framesReceived()).arg(fps));
 }
 
-void StreamMonitor::reportRate()
+void StreamMonitor::onFailure(const QString& why)
 {
-    int fps = 0;
-    camera.CheckFPS(fps);
-    console.live(QStringLiteral("frames %1 fps %2").arg(received).arg(fps));
-}
-
-void StreamMonitor::onCameraLost()
-{
-    if (lost) return;
-    lost = true;
-    printEvent(QStringLiteral("camera %1 lost").arg(session.key()));
-    camera.CameraLost();
-    restartTimer.start();
-}
-
-void StreamMonitor::tryRestart()
-{
-    if (!camera.CameraRestart()) {
-        printEvent(QStringLiteral("camera %1 not back yet; retrying in 1 s").arg(session.key()));
-        // A failed open can leave a handle behind; the next restart needs the camera closed.
-        camera.CameraLost();
-        return;
-    }
-    restartTimer.stop();
-    // The reopened camera sizes its frames anew; keep ours matching.
-    if (!session.allocateFrame(frame)) {
-        failureText = session.error();
-        loop.quit();
-        return;
-    }
-    lost = false;
-    printEvent(QStringLiteral("camera %1 restarted").arg(session.key()));
+    failureText = why;
+    loop.quit();
 }
 
 void StreamMonitor::printEvent(const QString& text)

@@ -1,21 +1,21 @@
-// Streaming in an event loop: frames polled with GetImage, the rate from
-// CheckFPS once a second, and (for watch) recovery from a lost link.
+// Streaming on the console: frames received and the rate once a second, and
+// (for watch) the link's loss and recovery as timestamped events.
 #ifndef CAMHOST_STREAMMONITOR_H
 #define CAMHOST_STREAMMONITOR_H
 
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include "camerasession.h"
 #include "console.h"
+#include "framepoller.h"
 
 class StreamMonitor : public QObject {
     Q_OBJECT
 
 public:
-    enum class LinkLoss { Ignore, Recover };
+    using LinkLoss = FramePoller::LinkLoss;
 
     // The session's camera must be open and started.
     StreamMonitor(CameraSession& session, Frame& frame, LinkLoss linkLoss);
@@ -27,23 +27,15 @@ public:
     QString failure() const;
 
 private:
-    void pollFrame();
-    void reportRate();
-    void onCameraLost();
-    void tryRestart();
+    void reportRate(int fps);
+    void onFailure(const QString& why);
     void printEvent(const QString& text);
 
     CameraSession& session;
-    CameraInterface& camera;
-    Frame& frame;
+    FramePoller poller;
     ConsoleLine console;
     QEventLoop loop;
-    QTimer pollTimer;
-    QTimer rateTimer;
-    QTimer restartTimer;
     QString failureText;
-    qint64 received = 0;
-    bool lost = false;
 };
 
 #endif  // CAMHOST_STREAMMONITOR_H

@@ -1,0 +1,45 @@
+#include "pluginlog.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+// The SDK's threads log too (a lost link); the watch is reached only under the lock.
+QMutex watchLock;
+PluginLogWatch* activeWatch = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+}  // namespace
+
+void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    QtMessageHandler passOn = nullptr;
+    {
+        QMutexLocker lock(&watchLock);
+        if (activeWatch && activeWatch->thread == QThread::currentThread())
+            activeWatch->kept << text;
+        passOn = previousHandler;
+    }
+    if (passOn) passOn(type, context, text);
+}
+
+PluginLogWatch::PluginLogWatch() : thread(QThread::currentThread())
+{
+    QMutexLocker lock(&watchLock);
+    activeWatch = this;
+    previousHandler = qInstallMessageHandler(keepMessage);
+}
+
+PluginLogWatch::~PluginLogWatch()
+{
+    QMutexLocker lock(&watchLock);
+    qInstallMessageHandler(previousHandler);
+    activeWatch = nullptr;
+}
+
+QStringList PluginLogWatch::messages() const
+{
+    QMutexLocker lock(&watchLock);
+    return kept;
+}
