@@ -2,6 +2,7 @@
 // loads it, over simulated scenes; and the command's refusal without a display.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPluginLoader>
@@ -103,6 +104,22 @@ public:
     Frame frame;
     std::unique_ptr<LiveView> window;
 };
+
+// True once no frame has come for a while: in a trigger mode only triggers
+// bring frames, where a free-running camera brings one every 50 ms.
+bool framesStandStill(const ViewRig& rig)
+{
+    QElapsedTimer waited;
+    waited.start();
+    qint64 seen = rig.count("frames");
+    while (waited.elapsed() < waitMs) {
+        QTest::qWait(300);
+        const qint64 now = rig.count("frames");
+        if (now == seen) return true;
+        seen = now;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -242,19 +259,17 @@ private slots:
             else
                 QCOMPARE(TSR_Sim_PulseLine(key.toUtf8().constData(), 1), TSR_OK);
         };
-        // The first trigger's frame also ends any free-running frame still on its way.
-        qint64 before = rig.count("frames");
-        fire();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.count("frames") > before, waitMs);
-        before = rig.count("frames");
+        // A free-running frame may still be on its way when the mode changes.
+        QVERIFY(framesStandStill(rig));
+        const qint64 before = rig.count("frames");
         fire();
         QTRY_COMPARE_WITH_TIMEOUT(rig.count("frames"), before + 1, waitMs);
-        QTest::qWait(500);
+        QVERIFY(framesStandStill(rig));
         QCOMPARE(rig.count("frames"), before + 1);
         if (!software) {
             // Space fires nothing in line mode.
             rig.press(Qt::Key_Space);
-            QTest::qWait(300);
+            QVERIFY(framesStandStill(rig));
             QCOMPARE(rig.count("frames"), before + 1);
         }
 
@@ -395,11 +410,9 @@ private slots:
 
         // The camera came back with its defaults; the window wrote its own setting again.
         if (triggered) {
-            rig.press(Qt::Key_Space);
-            QTRY_VERIFY_WITH_TIMEOUT(rig.count("frames") > atLoss, waitMs);
+            // Free-running frames from before the mode was written again may come first.
+            QVERIFY(framesStandStill(rig));
             const qint64 before = rig.count("frames");
-            QTest::qWait(500);
-            QCOMPARE(rig.count("frames"), before);
             rig.press(Qt::Key_Space);
             QTRY_COMPARE_WITH_TIMEOUT(rig.count("frames"), before + 1, waitMs);
         } else {
