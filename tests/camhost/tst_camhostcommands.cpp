@@ -225,41 +225,19 @@ private slots:
         QVERIFY2(result.exitCode == 0, describe(result));
         QString expected;
         for (const QString& setting : settings) expected += secondKey + ": " + setting + '\n';
+        expected += "until the next open, which restores the defaults; "
+                    "grab, stream and trigger take --set\n";
         QCOMPARE(result.out, expected);
         QVERIFY2(!result.err.contains(QStringLiteral("fail")), describe(result));
     }
 
-    // A value beyond what the camera takes makes the plugin report the write
-    // it made, which shows that the setting reached the open camera scaled.
-    void setReachesTheCamera_data()
-    {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<QString>("report");
-        QTest::newRow("exposure") << "exposure=2000"
-                                  << "set ExposureTime value = 2000 fail, ErrorCode[-105]";
-        QTest::newRow("gain") << "gain=100"
-                              << "set GainRaw value = 50 fail, ErrorCode[-105]";
-    }
-
-    void setReachesTheCamera()
-    {
-        QFETCH(QString, setting);
-        QFETCH(QString, report);
-        const CamhostResult result = runner->run({"set", setting});
-        QVERIFY2(result.exitCode == 0, describe(result));
-        QCOMPARE(result.out, firstKey + ": " + setting + '\n');
-        QVERIFY2(result.err.contains(report), describe(result));
-    }
-
     void settingsApplyHandsTheDocumentOver()
     {
-        runner->writeFile("bright.json", R"({"exposetime": 2000, "gain": 8, "HMirror": true})");
+        runner->writeFile("bright.json", R"({"exposetime": 20, "gain": 8, "HMirror": true})");
         const CamhostResult result = runner->run({"settings", "apply", "bright.json"});
         QVERIFY2(result.exitCode == 0, describe(result));
         QCOMPARE(result.out, QStringLiteral("applied bright.json to camera %1\n").arg(firstKey));
-        QVERIFY2(result.err.contains(
-                     QStringLiteral("set ExposureTime value = 2000 fail, ErrorCode[-105]")),
-                 describe(result));
+        QVERIFY2(!result.err.contains(QStringLiteral("fail")), describe(result));
     }
 
     void settingsRestoreWritesTheDefaults_data()

@@ -46,16 +46,19 @@ private slots:
         QTest::newRow("list") << "list"
                               << "list";
         QTest::newRow("grab") << "grab"
-                              << "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE]";
+                              << "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE] [--set NAME=VALUE]... "
+                                 "[--settings FILE]";
         QTest::newRow("stream") << "stream"
-                                << "stream [-c KEY|INDEX] [-s SECONDS]";
+                                << "stream [-c KEY|INDEX] [-s SECONDS] [--set NAME=VALUE]... "
+                                   "[--settings FILE]";
         QTest::newRow("set") << "set"
                              << "set [-c KEY|INDEX] NAME=VALUE...";
         QTest::newRow("settings")
             << "settings"
             << "settings [-c KEY|INDEX] apply FILE.json | restore [-o FILE.json]";
         QTest::newRow("trigger") << "trigger"
-                                 << "trigger [-c KEY|INDEX] -n N [-o PATTERN]";
+                                 << "trigger [-c KEY|INDEX] -n N [-o PATTERN] [--set NAME=VALUE]... "
+                                    "[--settings FILE]";
         QTest::newRow("watch") << "watch"
                                << "watch [-c KEY|INDEX] [-s SECONDS]";
     }
@@ -162,6 +165,25 @@ private slots:
             << QStringList{"set", "trigger=sometimes"}
             << "'trigger=sometimes': use off, software or hardware"
             << "camhost set --help";
+        QTest::newRow("grab --set unknown name")
+            << QStringList{"grab", "--set", "brightness=3"}
+            << "--set 'brightness=3': unknown setting; the settings are exposure, gain, sharp, "
+               "gamma, speed, hmirror, vmirror, trigger"
+            << "camhost grab --help";
+        QTest::newRow("stream --set without value")
+            << QStringList{"stream", "--set", "gain"} << "--set 'gain': expected NAME=VALUE"
+            << "camhost stream --help";
+        QTest::newRow("grab two settings files")
+            << QStringList{"grab", "--settings", "a.json", "--settings", "b.json"}
+            << "--settings takes one file"
+            << "camhost grab --help";
+        QTest::newRow("grab empty settings file name")
+            << QStringList{"grab", "--settings", ""} << "--settings needs a file name"
+            << "camhost grab --help";
+        QTest::newRow("trigger --set trigger")
+            << QStringList{"trigger", "-n", "1", "--set", "trigger=off"}
+            << "--set trigger: trigger switches to software triggering itself"
+            << "camhost trigger --help";
         QTest::newRow("settings without action")
             << QStringList{"settings"} << "settings needs apply or restore"
             << "camhost settings --help";
@@ -220,6 +242,18 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "bad.json:1:1: illegal value";
         QTest::newRow("array") << QByteArray(R"([{"gain": 5}])")
                                << "bad.json: not a JSON object (the document is an array)";
+        // Types the plugin would turn into 0 or false.
+        QTest::newRow("gain as text")
+            << QByteArray(R"({"gain": "12"})")
+            << "bad.json: \"gain\" holds a string, not a number; the plugin would apply it as 0";
+        QTest::newRow("trigger switch as a number")
+            << QByteArray(R"({"gain": 5, "sysUsage": 1})")
+            << "bad.json: \"sysUsage\" holds a number, not true or false; the plugin would "
+               "apply it as false";
+        QTest::newRow("mirror as null")
+            << QByteArray(R"({"HMirror": null})")
+            << "bad.json: \"HMirror\" holds null, not true or false; the plugin would apply "
+               "it as false";
     }
 
     void badSettingsFile()

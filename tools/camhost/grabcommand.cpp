@@ -9,6 +9,7 @@
 #include "framewait.h"
 #include "imagefile.h"
 #include "options.h"
+#include "settingoptions.h"
 
 namespace {
 
@@ -20,11 +21,16 @@ public:
             "Opens the camera, starts it, waits for FRAMES new frames and saves the last\n"
             "one as PNG or PGM (by the file's extension); prints where the file is and\n"
             "the frame rate measured between the first and the last frame.\n\n"
-            "Examples:\n  camhost grab -o frame.png\n  camhost grab -c 1 -n 20 -o last.pgm"));
+            "--settings and --set are applied after the open and before the start; a\n"
+            "setting that is refused ends the command with status 3 before it starts.\n"
+            "A stop signal before the frame is saved saves nothing and exits with 4.\n\n"
+            "Examples:\n  camhost grab -o frame.png\n  camhost grab -c 1 -n 20 -o last.pgm\n"
+            "  camhost grab --set exposure=10 --set gain=8 -o bright.png"));
         parser.addOption(cameraOpt);
         parser.addOption(framesOpt);
         parser.addOption(outputOpt);
         parser.addOption(timeoutOpt);
+        settingOptions.describe(parser);
     }
 
     QString accept(const QCommandLineParser& parser) override
@@ -37,6 +43,7 @@ public:
         if (fault.isEmpty()) fault = checkOutputName(QStringLiteral("-o"), output);
         if (fault.isEmpty()) fault = checkImageName(output);
         if (fault.isEmpty()) fault = checkArgumentCount(parser, 0);
+        if (fault.isEmpty()) fault = settingOptions.accept(parser);
         return fault;
     }
 
@@ -44,7 +51,13 @@ public:
     {
         CameraSession session(factory);
         Frame frame;
-        if (!session.open(camera) || !session.allocateFrame(frame) || !session.start()) {
+        if (!session.open(camera) || !session.allocateFrame(frame)) {
+            printError(session.error());
+            return ExitCode::CameraFailure;
+        }
+        const int settingsStatus = applySettings(session, settingOptions.request());
+        if (settingsStatus != ExitCode::Success) return settingsStatus;
+        if (!session.start()) {
             printError(session.error());
             return ExitCode::CameraFailure;
         }
@@ -55,10 +68,11 @@ public:
         for (int received = 0; received < frames;) {
             switch (waitForFrame(session.camera(), frame, int(timeoutSeconds * 1000))) {
                 case FrameWait::Stopped:
-                    console.line(QStringLiteral("interrupted after %1 of %2 frames; nothing saved")
-                                     .arg(received)
-                                     .arg(frames));
-                    return ExitCode::Success;
+                    console.end();
+                    printError(QStringLiteral("interrupted after %1 of %2 frames; nothing saved")
+                                   .arg(received)
+                                   .arg(frames));
+                    return ExitCode::Interrupted;
                 case FrameWait::TimedOut:
                     console.end();
                     printError(QStringLiteral("camera %1 delivered no frame within %2 s")
@@ -105,6 +119,7 @@ private:
         QStringLiteral("The image file, .png or .pgm (default: frame.png)."),
         QStringLiteral("FILE"),
         QStringLiteral("frame.png")};
+    SettingOptions settingOptions;
     QString camera;
     QString output;
     int frames = 0;

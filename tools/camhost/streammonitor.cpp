@@ -32,6 +32,8 @@ void StreamMonitor::run(double seconds)
 
 qint64 StreamMonitor::framesReceived() const { return poller.framesReceived(); }
 
+bool StreamMonitor::linkLost() const { return poller.linkLost(); }
+
 QString StreamMonitor::failure() const { return failureText; }
 
 void StreamMonitor::reportRate(int fps)

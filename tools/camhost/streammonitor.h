@@ -23,6 +23,8 @@ public:
     // Streams for the given time, or until a stop signal when seconds is 0.
     void run(double seconds);
     qint64 framesReceived() const;
+    // True when the link was lost and the camera not back yet.
+    bool linkLost() const;
     // Why streaming had to end early; empty when it did not.
     QString failure() const;
 
