@@ -225,8 +225,9 @@ private slots:
         QVERIFY2(result.exitCode == 0, describe(result));
         QString expected;
         for (const QString& setting : settings) expected += secondKey + ": " + setting + '\n';
-        expected += "until the next open, which restores the defaults; "
-                    "grab, stream and trigger take --set\n";
+        expected +=
+            "until the next open, which restores the defaults; "
+            "grab, stream and trigger take --set\n";
         QCOMPARE(result.out, expected);
         QVERIFY2(!result.err.contains(QStringLiteral("fail")), describe(result));
     }

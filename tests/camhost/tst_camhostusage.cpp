@@ -56,9 +56,10 @@ private slots:
         QTest::newRow("settings")
             << "settings"
             << "settings [-c KEY|INDEX] apply FILE.json | restore [-o FILE.json]";
-        QTest::newRow("trigger") << "trigger"
-                                 << "trigger [-c KEY|INDEX] -n N [-o PATTERN] [--set NAME=VALUE]... "
-                                    "[--settings FILE]";
+        QTest::newRow("trigger")
+            << "trigger"
+            << "trigger [-c KEY|INDEX] -n N [-o PATTERN] [--set NAME=VALUE]... "
+               "[--settings FILE]";
         QTest::newRow("watch") << "watch"
                                << "watch [-c KEY|INDEX] [-s SECONDS]";
     }

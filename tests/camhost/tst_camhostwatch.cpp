@@ -92,17 +92,15 @@ private slots:
             R"("failures": [{"function": "TSR_ExecuteCommandFeature", "status": -101, "count": -1}])";
         // Before the save that was asked for: status 4, and said so.
         QTest::newRow("grab, Ctrl-C")
-            << noFreeRun << QStringList{"grab", "-t", "60"} << SIGINT << QString() << 4
-            << QString() << "camhost: interrupted after 0 of 5 frames; nothing saved";
+            << noFreeRun << QStringList{"grab", "-t", "60"} << SIGINT << QString() << 4 << QString()
+            << "camhost: interrupted after 0 of 5 frames; nothing saved";
         QTest::newRow("trigger, SIGTERM")
             << noSoftwareTrigger << QStringList{"trigger", "-n", "3", "-t", "60"} << SIGTERM
             << QString() << 4 << QString() << "camhost: interrupted after 0 of 3 triggers";
-        QTest::newRow("stream, Ctrl-C")
-            << QByteArray() << QStringList{"stream"} << SIGINT << "frames " << 0 << "received"
-            << QString();
-        QTest::newRow("watch, SIGTERM")
-            << QByteArray() << QStringList{"watch"} << SIGTERM << "frames " << 0 << "received"
-            << QString();
+        QTest::newRow("stream, Ctrl-C") << QByteArray() << QStringList{"stream"} << SIGINT
+                                        << "frames " << 0 << "received" << QString();
+        QTest::newRow("watch, SIGTERM") << QByteArray() << QStringList{"watch"} << SIGTERM
+                                        << "frames " << 0 << "received" << QString();
         // A stream that got nothing is a failure, however it ends.
         QTest::newRow("stream without frames, Ctrl-C")
             << noFreeRun << QStringList{"stream"} << SIGINT << "frames 0" << 2 << "frames 0"

@@ -4,7 +4,8 @@ const std::vector<CommandEntry>& commandTable()
 {
     static const std::vector<CommandEntry> table = {
         {"list", "list", "list the cameras, one line each: index and key", makeListCommand},
-        {"grab", "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE] [--set NAME=VALUE]... [--settings FILE]",
+        {"grab",
+         "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE] [--set NAME=VALUE]... [--settings FILE]",
          "wait for some frames, save the last as PNG or PGM, print the frame rate",
          makeGrabCommand},
         {"stream", "stream [-c KEY|INDEX] [-s SECONDS] [--set NAME=VALUE]... [--settings FILE]",
@@ -14,7 +15,8 @@ const std::vector<CommandEntry>& commandTable()
         {"settings", "settings [-c KEY|INDEX] apply FILE.json | restore [-o FILE.json]",
          "apply a settings document, or restore the defaults and write them out",
          makeSettingsCommand},
-        {"trigger", "trigger [-c KEY|INDEX] -n N [-o PATTERN] [--set NAME=VALUE]... [--settings FILE]",
+        {"trigger",
+         "trigger [-c KEY|INDEX] -n N [-o PATTERN] [--set NAME=VALUE]... [--settings FILE]",
          "software-trigger N frames and save each", makeTriggerCommand},
         {"watch", "watch [-c KEY|INDEX] [-s SECONDS]",
          "stream, and bring the camera back whenever its link is lost", makeWatchCommand},

@@ -20,8 +20,7 @@ void keepMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         passOn = previousHandler;
         if (activeWatch && activeWatch->thread == QThread::currentThread()) {
             activeWatch->kept << text;
-            if (activeWatch->passOn == PluginLogWatch::PassOn::OtherThreadsOnly)
-                passOn = nullptr;
+            if (activeWatch->passOn == PluginLogWatch::PassOn::OtherThreadsOnly) passOn = nullptr;
         }
     }
     if (passOn) passOn(type, context, text);

@@ -60,8 +60,9 @@ public:
             printLine(QStringLiteral("%1: %2").arg(session.key(), assignment.text));
         });
         if (status != ExitCode::Success) return status;
-        printLine(QStringLiteral("until the next open, which restores the defaults; "
-                                 "grab, stream and trigger take --set"));
+        printLine(
+            QStringLiteral("until the next open, which restores the defaults; "
+                           "grab, stream and trigger take --set"));
         return ExitCode::Success;
     }
 
