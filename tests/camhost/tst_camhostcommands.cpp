@@ -77,6 +77,35 @@ private slots:
         QCOMPARE(result.out, QString());
     }
 
+    void infoShowsWhatTheContractTells_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("resolution");
+        QTest::newRow("first listed") << QStringList{} << firstKey << "64 x 48";
+        QTest::newRow("by key") << QStringList{"-c", secondKey} << secondKey << "40 x 30";
+    }
+
+    void infoShowsWhatTheContractTells()
+    {
+        QFETCH(QStringList, selection);
+        QFETCH(QString, key);
+        QFETCH(QString, resolution);
+        const CamhostResult result = runner->run(QStringList{"info"} + selection);
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QCOMPARE(result.out, QStringLiteral("camera       %1\n"
+                                            "serial       %1\n"
+                                            "resolution   %2\n"
+                                            "camera type  1\n"
+                                            "link         up\n"
+                                            "exposure     1..100 ms\n"
+                                            "gain         0..64\n"
+                                            "sharpness    0..100\n"
+                                            "contrast     0..200\n"
+                                            "gamma        0..250\n")
+                                 .arg(key, resolution));
+    }
+
     void grabSavesTheLastFrame_data()
     {
         QTest::addColumn<QStringList>("selection");
@@ -166,6 +195,9 @@ private slots:
             << QByteArray() << QStringList{"grab", "-c", "2"} << "no camera '2'" + listed;
         QTest::newRow("unknown key")
             << QByteArray() << QStringList{"stream", "-c", "TSR-NONE"}
+            << "camera TSR-NONE could not be opened; 'camhost list' shows the cameras' keys";
+        QTest::newRow("info of an unknown key")
+            << QByteArray() << QStringList{"info", "-c", "TSR-NONE"}
             << "camera TSR-NONE could not be opened; 'camhost list' shows the cameras' keys";
         QTest::newRow("open fails")
             << QByteArray(

@@ -33,7 +33,7 @@ private slots:
         QVERIFY(result.out.startsWith(
             QStringLiteral("Usage: camhost [--plugin PATH] COMMAND [options]\n")));
         for (const char* command :
-             {"list", "grab", "stream", "set", "settings", "trigger", "watch"})
+             {"list", "info", "grab", "stream", "set", "settings", "trigger", "watch"})
             QVERIFY2(result.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))),
                      command);
         QCOMPARE(result.err, QString());
@@ -44,7 +44,9 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("usage");
         QTest::newRow("list") << "list"
-                              << "list";
+                              << "list [--json]";
+        QTest::newRow("info") << "info"
+                              << "info [-c KEY|INDEX] [--json]";
         QTest::newRow("grab") << "grab"
                               << "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE] [--set NAME=VALUE]... "
                                  "[--settings FILE]";

@@ -3,7 +3,10 @@
 const std::vector<CommandEntry>& commandTable()
 {
     static const std::vector<CommandEntry> table = {
-        {"list", "list", "list the cameras, one line each: index and key", makeListCommand},
+        {"list", "list [--json]", "list the cameras, one line each: index and key",
+         makeListCommand},
+        {"info", "info [-c KEY|INDEX] [--json]",
+         "show the camera's serial, resolution, type and host-scale ranges", makeInfoCommand},
         {"grab",
          "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE] [--set NAME=VALUE]... [--settings FILE]",
          "wait for some frames, save the last as PNG or PGM, print the frame rate",
