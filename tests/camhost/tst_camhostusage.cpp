@@ -51,8 +51,8 @@ private slots:
                               << "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE] [--set NAME=VALUE]... "
                                  "[--settings FILE]";
         QTest::newRow("stream") << "stream"
-                                << "stream [-c KEY|INDEX] [-s SECONDS] [--set NAME=VALUE]... "
-                                   "[--settings FILE]";
+                                << "stream [-c KEY|INDEX] [-s SECONDS] [--json] [--raw] "
+                                   "[--set NAME=VALUE]... [--settings FILE]";
         QTest::newRow("set") << "set"
                              << "set [-c KEY|INDEX] NAME=VALUE...";
         QTest::newRow("settings")
@@ -63,7 +63,7 @@ private slots:
             << "trigger [-c KEY|INDEX] -n N [-o PATTERN] [--set NAME=VALUE]... "
                "[--settings FILE]";
         QTest::newRow("watch") << "watch"
-                               << "watch [-c KEY|INDEX] [-s SECONDS]";
+                               << "watch [-c KEY|INDEX] [-s SECONDS] [--json]";
     }
 
     void helpOfEachCommand()

@@ -42,7 +42,11 @@ int statusAfterOutput(int status)
     return status == ExitCode::Success ? ExitCode::Usage : status;
 }
 
-ConsoleLine::ConsoleLine() : terminal(isatty(STDOUT_FILENO) == 1) {}
+ConsoleLine::ConsoleLine(Channel channel)
+    : channel(channel),
+      terminal(isatty(channel == Channel::Output ? STDOUT_FILENO : STDERR_FILENO) == 1)
+{
+}
 
 ConsoleLine::~ConsoleLine() { end(); }
 
@@ -56,24 +60,32 @@ void ConsoleLine::live(const QString& text)
     if (terminal)
         redraw(text);
     else
-        printLine(text);
+        write((text + QLatin1Char('\n')).toLocal8Bit());
 }
 
 void ConsoleLine::line(const QString& text)
 {
     end();
-    printLine(text);
+    write((text + QLatin1Char('\n')).toLocal8Bit());
 }
 
 void ConsoleLine::redraw(const QString& text)
 {
     // Carriage return, then erase to the end of the line.
-    printBytes((QStringLiteral("\r\033[K") + text).toLocal8Bit());
+    write((QStringLiteral("\r\033[K") + text).toLocal8Bit());
     redrawn = true;
 }
 
 void ConsoleLine::end()
 {
-    if (redrawn) printBytes("\n");
+    if (redrawn) write("\n");
     redrawn = false;
+}
+
+void ConsoleLine::write(const QByteArray& bytes)
+{
+    if (channel == Channel::Output)
+        printBytes(bytes);
+    else
+        writeAll(STDERR_FILENO, bytes);
 }

@@ -23,12 +23,15 @@ int outputFault();
 // and makes a successful command's status 1.
 int statusAfterOutput(int status);
 
-// Standard output as seen by a command that reports as it goes. On a terminal
-// a progress or live line is redrawn in place; elsewhere progress is left out
-// and each live update is a line of its own, so that logs and pipes stay readable.
+// Standard output (or standard error, when standard output carries data) as
+// seen by a command that reports as it goes. On a terminal a progress or live
+// line is redrawn in place; elsewhere progress is left out and each live
+// update is a line of its own, so that logs and pipes stay readable.
 class ConsoleLine {
 public:
-    ConsoleLine();
+    enum class Channel { Output, Errors };
+
+    explicit ConsoleLine(Channel channel = Channel::Output);
     ~ConsoleLine();
     ConsoleLine(const ConsoleLine&) = delete;
     ConsoleLine& operator=(const ConsoleLine&) = delete;
@@ -44,7 +47,9 @@ public:
 
 private:
     void redraw(const QString& text);
+    void write(const QByteArray& bytes);
 
+    const Channel channel;
     const bool terminal;
     bool redrawn = false;
 };

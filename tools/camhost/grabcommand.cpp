@@ -21,10 +21,16 @@ public:
             "Opens the camera, starts it, waits for FRAMES new frames and saves the last\n"
             "one as PNG or PGM (by the file's extension); prints where the file is and\n"
             "the frame rate measured between the first and the last frame.\n\n"
+            "With a '#' in FILE every frame is kept: the first run of '#' becomes the\n"
+            "frame's number, zero-padded to the run's length, and each frame is saved\n"
+            "as it arrives (frames that come while one is saved are not kept; .pgm\n"
+            "saves fastest). Without a '#' only the last frame is saved.\n\n"
             "--settings and --set are applied after the open and before the start; a\n"
             "setting that is refused ends the command with status 3 before it starts.\n"
-            "A stop signal before the frame is saved saves nothing and exits with 4.\n\n"
+            "A stop signal before the last frame is saved exits with status 4 (frames\n"
+            "already saved with a '#' pattern are kept).\n\n"
             "Examples:\n  camhost grab -o frame.png\n  camhost grab -c 1 -n 20 -o last.pgm\n"
+            "  camhost grab -n 10 -o 'frame-###.pgm'   (frame-001.pgm ... frame-010.pgm)\n"
             "  camhost grab --set exposure=10 --set gain=8 -o bright.png"));
         parser.addOption(cameraOpt);
         parser.addOption(framesOpt);
@@ -65,13 +71,17 @@ public:
         ConsoleLine console;
         QElapsedTimer clock;
         qint64 lastFrameNs = 0;  // since the first frame
+        const bool everyFrame = output.contains(QLatin1Char('#'));
+        int saved = 0;
         for (int received = 0; received < frames;) {
             switch (waitForFrame(session.camera(), frame, int(timeoutSeconds * 1000))) {
                 case FrameWait::Stopped:
                     console.end();
-                    printError(QStringLiteral("interrupted after %1 of %2 frames; nothing saved")
+                    printError(QStringLiteral("interrupted after %1 of %2 frames; %3")
                                    .arg(received)
-                                   .arg(frames));
+                                   .arg(frames)
+                                   .arg(saved == 0 ? QStringLiteral("nothing saved")
+                                                   : QStringLiteral("%1 saved").arg(saved)));
                     return ExitCode::Interrupted;
                 case FrameWait::TimedOut:
                     console.end();
@@ -87,19 +97,22 @@ public:
             else
                 lastFrameNs = clock.nsecsElapsed();
             console.progress(QStringLiteral("frame %1 of %2").arg(received).arg(frames));
+            if (everyFrame || received == frames) {
+                const QString name = numberedName(output, received);
+                const QString fault = saveImage(name, frame);
+                if (!fault.isEmpty()) {
+                    console.end();
+                    printError(fault);
+                    return ExitCode::Usage;
+                }
+                ++saved;
+                console.line(QStringLiteral("saved frame %1 (%2 x %3) of camera %4 to %5")
+                                 .arg(received)
+                                 .arg(frame.width)
+                                 .arg(frame.height)
+                                 .arg(session.key(), printableAbsolutePath(name)));
+            }
         }
-
-        const QString fault = saveImage(output, frame);
-        if (!fault.isEmpty()) {
-            console.end();
-            printError(fault);
-            return ExitCode::Usage;
-        }
-        console.line(QStringLiteral("saved frame %1 (%2 x %3) of camera %4 to %5")
-                         .arg(frames)
-                         .arg(frame.width)
-                         .arg(frame.height)
-                         .arg(session.key(), printableAbsolutePath(output)));
         if (lastFrameNs > 0)
             console.line(QStringLiteral("frame rate: %1 fps")
                              .arg((frames - 1) * 1e9 / double(lastFrameNs), 0, 'f', 1));
@@ -116,7 +129,8 @@ private:
         QStringLiteral("5")};
     const QCommandLineOption outputOpt{
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("The image file, .png or .pgm (default: frame.png)."),
+        QStringLiteral("The image file, .png or .pgm (default: frame.png); a # in it\n"
+                       "keeps every frame, numbered."),
         QStringLiteral("FILE"),
         QStringLiteral("frame.png")};
     SettingOptions settingOptions;

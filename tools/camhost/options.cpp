@@ -71,3 +71,15 @@ QString checkArgumentCount(const QCommandLineParser& parser, int expected)
         return QStringLiteral("unexpected argument '%1'").arg(arguments.at(expected));
     return {};
 }
+
+QString numberedName(const QString& pattern, int number)
+{
+    const int start = pattern.indexOf(QLatin1Char('#'));
+    if (start < 0) return pattern;
+    int length = 0;
+    while (start + length < pattern.size() && pattern.at(start + length) == QLatin1Char('#'))
+        ++length;
+    QString name = pattern;
+    return name.replace(start, length,
+                        QStringLiteral("%1").arg(number, length, 10, QLatin1Char('0')));
+}

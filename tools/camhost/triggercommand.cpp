@@ -12,18 +12,6 @@
 
 namespace {
 
-// The pattern with its first run of '#' replaced by the number, zero-padded to the run's length.
-QString numberedName(const QString& pattern, int number)
-{
-    const int start = pattern.indexOf(QLatin1Char('#'));
-    int length = 0;
-    while (start + length < pattern.size() && pattern.at(start + length) == QLatin1Char('#'))
-        ++length;
-    QString name = pattern;
-    return name.replace(start, length,
-                        QStringLiteral("%1").arg(number, length, 10, QLatin1Char('0')));
-}
-
 class TriggerCommand : public Command {
 public:
     void describe(QCommandLineParser& parser) override
