@@ -60,25 +60,6 @@ QString scaleName(HostScale scale)
     return {};
 }
 
-QString rangeOperation(HostScale scale)
-{
-    switch (scale) {
-        case HostScale::Exposure:
-            return QStringLiteral("GetExposeTimeRange");
-        case HostScale::Gain:
-            return QStringLiteral("GetAdjustPlusRange");
-        case HostScale::Sharpness:
-            return QStringLiteral("GetSharpRange");
-        case HostScale::Contrast:
-            return QStringLiteral("GetContrastRange");
-        case HostScale::Gamma:
-            return QStringLiteral("GetGammaRange");
-        case HostScale::Speed:
-            return {};
-    }
-    return {};
-}
-
 QString scaleUnit(HostScale scale)
 {
     return scale == HostScale::Exposure ? QStringLiteral(" ms") : QString();

@@ -24,8 +24,6 @@ ScaleRange scaleRange(CameraInterface& camera, HostScale scale);
 
 // "exposure", "gain", ...: the name info and the messages use.
 QString scaleName(HostScale scale);
-// The operation that reports the range, e.g. "GetExposeTimeRange".
-QString rangeOperation(HostScale scale);
 // " ms" for exposure, empty for the others.
 QString scaleUnit(HostScale scale);
 
