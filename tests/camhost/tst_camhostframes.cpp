@@ -1,6 +1,9 @@
 // Every frame kept: grab with a numbered pattern saves each frame it waits
 // for, and stream --raw writes every frame's bytes to standard output.
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
+#include <csignal>
 
 #include "camhostrun.h"
 #include "framepattern.h"
@@ -77,6 +80,32 @@ private slots:
         QCOMPARE(offsets.size(), files.size());
     }
 
+    // Stopped part-way, the frames saved so far stay and are counted.
+    void grabStoppedKeepsTheFramesSaved()
+    {
+        QProcess process;
+        runner->start(process, {"grab", "-n", "100000", "-o", "f-#####.pgm"});
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(process.processId(), SIGINT), 30000);
+        QByteArray shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown += process.readAllStandardOutput()).contains("\n"), 30000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+        CamhostResult result = CamhostRun::finish(process);
+        result.out.prepend(QString::fromLocal8Bit(shown));
+        QVERIFY2(result.exitCode == 4 && !result.crashed, describe(result));
+        const QRegularExpressionMatch stopped =
+            QRegularExpression(
+                QStringLiteral(
+                    "^camhost: interrupted after (\\d+) of 100000 frames; (\\d+) saved\n$"))
+                .match(result.err);
+        QVERIFY2(stopped.hasMatch(), describe(result));
+        const int saved = stopped.captured(2).toInt();
+        QCOMPARE(stopped.captured(1).toInt(), saved);
+        QCOMPARE(lines(result.out).size(), saved);
+        for (int number = 1; number <= saved; ++number)
+            QVERIFY(QFile::exists(
+                runner->path(QStringLiteral("f-%1.pgm").arg(number, 5, 10, QLatin1Char('0')))));
+    }
+
     void streamWritesRawFrames()
     {
         QProcess process;
@@ -124,6 +153,23 @@ private slots:
                          .arg(key)
                          .toUtf8()),
                  runner->callLog());
+    }
+
+    // Binary frames would garble a terminal; script(1) gives camhost one.
+    void rawStreamRefusesATerminal()
+    {
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty()) QSKIP("script(1) is not installed");
+        QProcess process;
+        process.setProcessEnvironment(runner->environment());
+        process.setWorkingDirectory(runner->path(QString()));
+        process.start(script,
+                      {"-q", "-e", "-c", "'" + camhostProgram() + "' stream --raw", "/dev/null"});
+        const CamhostResult result = CamhostRun::finish(process);
+        QVERIFY2(result.exitCode == 1, describe(result));
+        QVERIFY2(result.out.startsWith(QStringLiteral("camhost: --raw writes binary frames; send "
+                                                      "standard output to a pipe or a file\r\n")),
+                 describe(result));
     }
 
 private:
