@@ -113,6 +113,19 @@ private slots:
         QVERIFY2(!runner->callLog().contains("TSR_StartGrabbing"), runner->callLog());
     }
 
+    // The plugin reports a refusal at info level; logging rules that hide
+    // info messages must not hide the refusal.
+    void refusalSeenWhereTheRulesHideInfo()
+    {
+        runner->useScene(sceneOf({sceneCamera(key, 32, 24, exposureRefused)}));
+        runner->environment().insert(QStringLiteral("QT_LOGGING_RULES"),
+                                     QStringLiteral("*.info=false"));
+        const CamhostResult result = runner->run({"set", "exposure=5"});
+        QVERIFY2(result.exitCode == 3, describe(result));
+        QCOMPARE(result.err,
+                 "camhost: camera " + key + " refused 'exposure=5': " + exposureFailure + '\n');
+    }
+
     // Values outside the scale are refused before the first write.
     void nothingAppliedOutsideTheScale()
     {
