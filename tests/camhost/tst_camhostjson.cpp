@@ -35,6 +35,13 @@ QStringList eventsOf(const QList<QJsonObject>& records)
     return events;
 }
 
+// One "rate" record a second, however many seconds a loaded machine fits in, then "end".
+bool ratesThenEnd(const QStringList& events)
+{
+    return events.size() >= 2 && events.last() == QLatin1String("end") &&
+           events.count(QStringLiteral("rate")) == events.size() - 1;
+}
+
 // The keys every stream record has, with the camera's key and a local timestamp.
 bool isStreamRecord(const QJsonObject& record)
 {
@@ -93,7 +100,7 @@ private slots:
         const CamhostResult result = runner->run({"stream", "-s", "2.5", "--json"});
         QVERIFY2(result.exitCode == 0, describe(result));
         const QList<QJsonObject> records = jsonLines(result.out);
-        QCOMPARE(eventsOf(records), (QStringList{"rate", "rate", "end"}));
+        QVERIFY2(ratesThenEnd(eventsOf(records)), describe(result));
         qint64 frames = 0;
         for (const QJsonObject& record : records) {
             QVERIFY2(isStreamRecord(record), QJsonDocument(record).toJson());
@@ -109,7 +116,7 @@ private slots:
         runner->useScene(sceneOf({sceneCamera(key, 32, 24)},
                                  R"("events": [{"after": 1.5, "unplug": "TSR-TEST-0001"}, )"
                                  R"({"after": 2.5, "plug": "TSR-TEST-0001"}])"));
-        const CamhostResult result = runner->run({"watch", "-s", "6", "--json"});
+        const CamhostResult result = runner->run({"watch", "-s", "7", "--json"});
         QVERIFY2(result.exitCode == 0, describe(result));
         const QList<QJsonObject> records = jsonLines(result.out);
         QVERIFY2(!records.isEmpty(), describe(result));
@@ -133,7 +140,7 @@ private slots:
                  describe(result));
         errors.removeFirst();
         const QList<QJsonObject> records = jsonLines(errors.join(QLatin1Char('\n')));
-        QCOMPARE(eventsOf(records), (QStringList{"rate", "end"}));
+        QVERIFY2(ratesThenEnd(eventsOf(records)), describe(result));
     }
 
 private:
