@@ -129,7 +129,7 @@ private:
         QStringLiteral("5")};
     const QCommandLineOption outputOpt{
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("The image file, .png or .pgm (default: frame.png); a # in it\n"
+        QStringLiteral("The image file, .png or .pgm (default: frame.png); a # in it "
                        "keeps every frame, numbered."),
         QStringLiteral("FILE"),
         QStringLiteral("frame.png")};

@@ -10,7 +10,7 @@ QCommandLineOption cameraOption()
 {
     return QCommandLineOption(
         {QStringLiteral("c"), QStringLiteral("camera")},
-        QStringLiteral("The camera: its key, opened without discovery, or its index in the\n"
+        QStringLiteral("The camera: its key, opened without discovery, or its index in the "
                        "list (default: the first listed); discovery may re-address cameras."),
         QStringLiteral("KEY|INDEX"));
 }

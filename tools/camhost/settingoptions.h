@@ -47,12 +47,12 @@ public:
 private:
     const QCommandLineOption setOpt{
         QStringLiteral("set"),
-        QStringLiteral("Apply a setting before the start, named as for 'camhost set'\n"
+        QStringLiteral("Apply a setting before the start, named as for 'camhost set' "
                        "(exposure=MS, gain=LEVEL, ...); repeatable, applied in order."),
         QStringLiteral("NAME=VALUE")};
     const QCommandLineOption settingsOpt{
         QStringLiteral("settings"),
-        QStringLiteral("Apply a settings document before the start, as 'camhost settings\n"
+        QStringLiteral("Apply a settings document before the start, as 'camhost settings "
                        "apply' does; before any --set."),
         QStringLiteral("FILE.json")};
     SettingsRequest settings;

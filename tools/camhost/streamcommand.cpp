@@ -123,7 +123,7 @@ private:
     const QCommandLineOption jsonOpt = jsonOption();
     const QCommandLineOption rawOpt{
         QStringLiteral("raw"),
-        QStringLiteral("Write every frame's bytes to standard output, the reports to\n"
+        QStringLiteral("Write every frame's bytes to standard output, the reports to "
                        "standard error.")};
     SettingOptions settingOptions;
     StreamOutput output;
