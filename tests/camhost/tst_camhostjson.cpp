@@ -74,6 +74,20 @@ private slots:
         QCOMPARE(cameras.at(1), (QJsonObject{{"index", 1}, {"key", "TSR-GC640M-A0002"}}));
     }
 
+    // The plugin prints some failures itself; they go to standard error, never
+    // among the results.
+    void pluginPrintsStayOffTheResults()
+    {
+        runner->useScene(sceneOf(
+            {R"({"key": "TSR-ADDR-0001", "ip": "169.254.3.3", "subnetMask": "255.255.0.0", )"
+             R"("width": 32, "height": 32, "failures": )"
+             R"([{"function": "TSR_GIGE_ForceIpAddress", "status": -103}]})"}));
+        const CamhostResult result = runner->run({"list", "--json"});
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QCOMPARE(result.out, QStringLiteral("{\"index\":0,\"key\":\"TSR-ADDR-0001\"}\n"));
+        QCOMPARE(result.err, QStringLiteral("Set device ip failed! ErrorCode[-103]\n"));
+    }
+
     void infoAsOneObject()
     {
         const CamhostResult result = runner->run({"info", "--json"});

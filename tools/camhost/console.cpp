@@ -1,8 +1,10 @@
 #include "console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "exitcode.h"
@@ -21,6 +23,21 @@ void writeOutput(const QByteArray& bytes)
 }
 
 }  // namespace
+
+void divertLibraryOutput()
+{
+    const int descriptor = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (descriptor < 0) return;
+    FILE* stream = ::fdopen(descriptor, "w");
+    if (!stream) {
+        ::close(descriptor);
+        return;
+    }
+    // Line by line, so that each message shows when it is printed.
+    std::setvbuf(stream, nullptr, _IOLBF, 0);
+    // The C library's stdout is a variable that may be set (GNU libc).
+    stdout = stream;
+}
 
 void printLine(const QString& text) { writeOutput((text + QLatin1Char('\n')).toLocal8Bit()); }
 

@@ -5,6 +5,12 @@
 #include <QByteArray>
 #include <QString>
 
+// The plugin prints some failures with the C library's printf. Standard output
+// carries camhost's results only (JSON Lines and raw frames among them), so the
+// C library's stdout stream is pointed at standard error; camhost itself
+// writes standard output by its descriptor. Call once, before the plugin is loaded.
+void divertLibraryOutput();
+
 // One result line on standard output.
 void printLine(const QString& text);
 // Bytes on standard output as they are.
