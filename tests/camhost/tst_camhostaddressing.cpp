@@ -96,7 +96,7 @@ private slots:
                                      QStringLiteral("default.debug=true"));
         const CamhostResult result = runner->run(QStringList{"set", "gain=1"} + selection);
         QVERIFY2(result.exitCode == 0, describe(result));
-        QCOMPARE(result.out, key + QStringLiteral(": gain=1\n"));
+        QVERIFY2(result.out.startsWith(key + QStringLiteral(": gain=1\n")), describe(result));
         QCOMPARE(result.err.contains(QStringLiteral("New device ip address")), !reported.isEmpty());
         QCOMPARE(result.err.contains(builtInReport), !reported.isEmpty());
     }

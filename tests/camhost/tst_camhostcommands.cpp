@@ -77,6 +77,35 @@ private slots:
         QCOMPARE(result.out, QString());
     }
 
+    void infoShowsWhatTheContractTells_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("resolution");
+        QTest::newRow("first listed") << QStringList{} << firstKey << "64 x 48";
+        QTest::newRow("by key") << QStringList{"-c", secondKey} << secondKey << "40 x 30";
+    }
+
+    void infoShowsWhatTheContractTells()
+    {
+        QFETCH(QStringList, selection);
+        QFETCH(QString, key);
+        QFETCH(QString, resolution);
+        const CamhostResult result = runner->run(QStringList{"info"} + selection);
+        QVERIFY2(result.exitCode == 0, describe(result));
+        QCOMPARE(result.out, QStringLiteral("camera       %1\n"
+                                            "serial       %1\n"
+                                            "resolution   %2\n"
+                                            "camera type  1\n"
+                                            "link         up\n"
+                                            "exposure     1..100 ms\n"
+                                            "gain         0..64\n"
+                                            "sharpness    0..100\n"
+                                            "contrast     0..200\n"
+                                            "gamma        0..250\n")
+                                 .arg(key, resolution));
+    }
+
     void grabSavesTheLastFrame_data()
     {
         QTest::addColumn<QStringList>("selection");
@@ -167,6 +196,9 @@ private slots:
         QTest::newRow("unknown key")
             << QByteArray() << QStringList{"stream", "-c", "TSR-NONE"}
             << "camera TSR-NONE could not be opened; 'camhost list' shows the cameras' keys";
+        QTest::newRow("info of an unknown key")
+            << QByteArray() << QStringList{"info", "-c", "TSR-NONE"}
+            << "camera TSR-NONE could not be opened; 'camhost list' shows the cameras' keys";
         QTest::newRow("open fails")
             << QByteArray(
                    R"("failures": [{"function": "TSR_OpenEx", "status": -106, "count": -1}])")
@@ -225,41 +257,20 @@ private slots:
         QVERIFY2(result.exitCode == 0, describe(result));
         QString expected;
         for (const QString& setting : settings) expected += secondKey + ": " + setting + '\n';
+        expected +=
+            "until the next open, which restores the defaults; "
+            "grab, stream and trigger take --set\n";
         QCOMPARE(result.out, expected);
         QVERIFY2(!result.err.contains(QStringLiteral("fail")), describe(result));
     }
 
-    // A value beyond what the camera takes makes the plugin report the write
-    // it made, which shows that the setting reached the open camera scaled.
-    void setReachesTheCamera_data()
-    {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<QString>("report");
-        QTest::newRow("exposure") << "exposure=2000"
-                                  << "set ExposureTime value = 2000 fail, ErrorCode[-105]";
-        QTest::newRow("gain") << "gain=100"
-                              << "set GainRaw value = 50 fail, ErrorCode[-105]";
-    }
-
-    void setReachesTheCamera()
-    {
-        QFETCH(QString, setting);
-        QFETCH(QString, report);
-        const CamhostResult result = runner->run({"set", setting});
-        QVERIFY2(result.exitCode == 0, describe(result));
-        QCOMPARE(result.out, firstKey + ": " + setting + '\n');
-        QVERIFY2(result.err.contains(report), describe(result));
-    }
-
     void settingsApplyHandsTheDocumentOver()
     {
-        runner->writeFile("bright.json", R"({"exposetime": 2000, "gain": 8, "HMirror": true})");
+        runner->writeFile("bright.json", R"({"exposetime": 20, "gain": 8, "HMirror": true})");
         const CamhostResult result = runner->run({"settings", "apply", "bright.json"});
         QVERIFY2(result.exitCode == 0, describe(result));
         QCOMPARE(result.out, QStringLiteral("applied bright.json to camera %1\n").arg(firstKey));
-        QVERIFY2(result.err.contains(
-                     QStringLiteral("set ExposureTime value = 2000 fail, ErrorCode[-105]")),
-                 describe(result));
+        QVERIFY2(!result.err.contains(QStringLiteral("fail")), describe(result));
     }
 
     void settingsRestoreWritesTheDefaults_data()

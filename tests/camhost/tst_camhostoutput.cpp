@@ -171,6 +171,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("signal");
         QTest::newRow("stream, Ctrl-C") << QStringList{"stream"} << SIGINT;
+        QTest::newRow("raw stream, SIGTERM") << QStringList{"stream", "--raw"} << SIGTERM;
         QTest::newRow("settings restore, SIGTERM") << QStringList{"settings", "restore"} << SIGTERM;
     }
 

@@ -33,7 +33,7 @@ private slots:
         QVERIFY(result.out.startsWith(
             QStringLiteral("Usage: camhost [--plugin PATH] COMMAND [options]\n")));
         for (const char* command :
-             {"list", "grab", "stream", "set", "settings", "trigger", "watch"})
+             {"list", "info", "grab", "stream", "set", "settings", "trigger", "watch"})
             QVERIFY2(result.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))),
                      command);
         QCOMPARE(result.err, QString());
@@ -44,20 +44,26 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("usage");
         QTest::newRow("list") << "list"
-                              << "list";
+                              << "list [--json]";
+        QTest::newRow("info") << "info"
+                              << "info [-c KEY|INDEX] [--json]";
         QTest::newRow("grab") << "grab"
-                              << "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE]";
+                              << "grab [-c KEY|INDEX] [-n FRAMES] [-o FILE] [--set NAME=VALUE]... "
+                                 "[--settings FILE]";
         QTest::newRow("stream") << "stream"
-                                << "stream [-c KEY|INDEX] [-s SECONDS]";
+                                << "stream [-c KEY|INDEX] [-s SECONDS] [--json] [--raw] "
+                                   "[--set NAME=VALUE]... [--settings FILE]";
         QTest::newRow("set") << "set"
                              << "set [-c KEY|INDEX] NAME=VALUE...";
         QTest::newRow("settings")
             << "settings"
             << "settings [-c KEY|INDEX] apply FILE.json | restore [-o FILE.json]";
-        QTest::newRow("trigger") << "trigger"
-                                 << "trigger [-c KEY|INDEX] -n N [-o PATTERN]";
+        QTest::newRow("trigger")
+            << "trigger"
+            << "trigger [-c KEY|INDEX] -n N [-o PATTERN] [--set NAME=VALUE]... "
+               "[--settings FILE]";
         QTest::newRow("watch") << "watch"
-                               << "watch [-c KEY|INDEX] [-s SECONDS]";
+                               << "watch [-c KEY|INDEX] [-s SECONDS] [--json]";
     }
 
     void helpOfEachCommand()
@@ -162,6 +168,25 @@ private slots:
             << QStringList{"set", "trigger=sometimes"}
             << "'trigger=sometimes': use off, software or hardware"
             << "camhost set --help";
+        QTest::newRow("grab --set unknown name")
+            << QStringList{"grab", "--set", "brightness=3"}
+            << "--set 'brightness=3': unknown setting; the settings are exposure, gain, sharp, "
+               "gamma, speed, hmirror, vmirror, trigger"
+            << "camhost grab --help";
+        QTest::newRow("stream --set without value")
+            << QStringList{"stream", "--set", "gain"} << "--set 'gain': expected NAME=VALUE"
+            << "camhost stream --help";
+        QTest::newRow("grab two settings files")
+            << QStringList{"grab", "--settings", "a.json", "--settings", "b.json"}
+            << "--settings takes one file"
+            << "camhost grab --help";
+        QTest::newRow("grab empty settings file name")
+            << QStringList{"grab", "--settings", ""} << "--settings needs a file name"
+            << "camhost grab --help";
+        QTest::newRow("trigger --set trigger")
+            << QStringList{"trigger", "-n", "1", "--set", "trigger=off"}
+            << "--set trigger: trigger switches to software triggering itself"
+            << "camhost trigger --help";
         QTest::newRow("settings without action")
             << QStringList{"settings"} << "settings needs apply or restore"
             << "camhost settings --help";
@@ -220,6 +245,18 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "bad.json:1:1: illegal value";
         QTest::newRow("array") << QByteArray(R"([{"gain": 5}])")
                                << "bad.json: not a JSON object (the document is an array)";
+        // Types the plugin would turn into 0 or false.
+        QTest::newRow("gain as text")
+            << QByteArray(R"({"gain": "12"})")
+            << "bad.json: \"gain\" holds a string, not a number; the plugin would apply it as 0";
+        QTest::newRow("trigger switch as a number")
+            << QByteArray(R"({"gain": 5, "sysUsage": 1})")
+            << "bad.json: \"sysUsage\" holds a number, not true or false; the plugin would "
+               "apply it as false";
+        QTest::newRow("mirror as null")
+            << QByteArray(R"({"HMirror": null})")
+            << "bad.json: \"HMirror\" holds null, not true or false; the plugin would apply "
+               "it as false";
     }
 
     void badSettingsFile()

@@ -1,5 +1,6 @@
-// watch brings the camera back after its link is lost; Ctrl-C and SIGTERM end
-// every long-running command in order, with exit 0.
+// watch brings the camera back after its link is lost, and fails when it is
+// not back at the end; Ctrl-C and SIGTERM end every long-running command in
+// order, with exit 0, or 4 before the frames asked for were saved.
 #include <QRegularExpression>
 #include <QtTest>
 #include <csignal>
@@ -62,29 +63,48 @@ private slots:
         QVERIFY2(output.last().startsWith(QStringLiteral("received ")), describe(result));
     }
 
+    void watchFailsWhenTheCameraIsNotBack()
+    {
+        CamhostRun runner;
+        runner.useScene(sceneOf({sceneCamera(key, 32, 24)},
+                                R"("events": [{"after": 1.5, "unplug": "TSR-TEST-0001"}])"));
+        const CamhostResult result = runner.run({"watch", "-s", "4"});
+        QVERIFY2(result.exitCode == 2 && !result.crashed, describe(result));
+        QVERIFY2(result.out.contains(QStringLiteral("camera %1 lost\n").arg(key)),
+                 describe(result));
+        QVERIFY2(result.err.endsWith(
+                     QStringLiteral("camhost: camera %1 was not back at the end\n").arg(key)),
+                 describe(result));
+    }
+
     void stopSignalEndsTheCommand_data()
     {
         QTest::addColumn<QByteArray>("cameraExtra");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("waitFor");
-        QTest::addColumn<QString>("lastLine");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("lastOut");
+        QTest::addColumn<QString>("lastErr");
         // Cameras that never deliver keep grab and trigger waiting until the signal.
         const QByteArray noFreeRun = R"("features": {"TriggerMode": {"value": "On"}})";
         const QByteArray noSoftwareTrigger =
             R"("failures": [{"function": "TSR_ExecuteCommandFeature", "status": -101, "count": -1}])";
+        // Before the save that was asked for: status 4, and said so.
         QTest::newRow("grab, Ctrl-C")
-            << noFreeRun << QStringList{"grab", "-t", "60"} << SIGINT << QString()
-            << "interrupted after 0 of 5 frames; nothing saved";
+            << noFreeRun << QStringList{"grab", "-t", "60"} << SIGINT << QString() << 4 << QString()
+            << "camhost: interrupted after 0 of 5 frames; nothing saved";
         QTest::newRow("trigger, SIGTERM")
             << noSoftwareTrigger << QStringList{"trigger", "-n", "3", "-t", "60"} << SIGTERM
-            << QString() << "interrupted after 0 of 3 triggers";
-        QTest::newRow("stream, Ctrl-C")
-            << QByteArray() << QStringList{"stream"} << SIGINT << "frames "
-            << "received";
-        QTest::newRow("watch, SIGTERM")
-            << QByteArray() << QStringList{"watch"} << SIGTERM << "frames "
-            << "received";
+            << QString() << 4 << QString() << "camhost: interrupted after 0 of 3 triggers";
+        QTest::newRow("stream, Ctrl-C") << QByteArray() << QStringList{"stream"} << SIGINT
+                                        << "frames " << 0 << "received" << QString();
+        QTest::newRow("watch, SIGTERM") << QByteArray() << QStringList{"watch"} << SIGTERM
+                                        << "frames " << 0 << "received" << QString();
+        // A stream that got nothing is a failure, however it ends.
+        QTest::newRow("stream without frames, Ctrl-C")
+            << noFreeRun << QStringList{"stream"} << SIGINT << "frames 0" << 2 << "frames 0"
+            << "camhost: camera " + key + " delivered no frame";
     }
 
     void stopSignalEndsTheCommand()
@@ -93,7 +113,9 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, signal);
         QFETCH(QString, waitFor);
-        QFETCH(QString, lastLine);
+        QFETCH(int, exitCode);
+        QFETCH(QString, lastOut);
+        QFETCH(QString, lastErr);
         CamhostRun runner;
         runner.useScene(sceneOf({sceneCamera(key, 32, 24, cameraExtra)}));
         QProcess process;
@@ -109,9 +131,16 @@ private slots:
 
         CamhostResult result = CamhostRun::finish(process);
         result.out.prepend(QString::fromLocal8Bit(shown));
-        QVERIFY2(result.exitCode == 0 && !result.crashed, describe(result));
+        QVERIFY2(result.exitCode == exitCode && !result.crashed, describe(result));
         const QStringList output = result.out.split('\n', Qt::SkipEmptyParts);
-        QVERIFY2(!output.isEmpty() && output.last().startsWith(lastLine), describe(result));
+        if (lastOut.isEmpty())
+            QVERIFY2(output.isEmpty(), describe(result));
+        else
+            QVERIFY2(!output.isEmpty() && output.last().startsWith(lastOut), describe(result));
+        if (lastErr.isEmpty())
+            QCOMPARE(result.err, QString());
+        else
+            QVERIFY2(result.err.endsWith(lastErr + '\n'), describe(result));
     }
 };
 

@@ -1,5 +1,6 @@
 // camhost, the reference host, run unchanged on the GigE backend against the
-// test peer's fake camera: it lists the camera, grabs frames and triggers.
+// test peer's fake camera: it lists the camera, shows what the host contract
+// tells of it, grabs frames and triggers.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +42,7 @@ private slots:
     void cleanupTestCase();
 
     void listsTheCamera();
+    void showsTheCamera();
     void savesIntactFrames_data();
     void savesIntactFrames();
 
@@ -67,6 +69,19 @@ void TestGigeCamhost::listsTheCamera()
     QCOMPARE(run.out, QStringLiteral("0 ") + kKey + QLatin1Char('\n'));
     // A camera at a valid address is not re-addressed, so nothing is reported.
     QCOMPARE(run.err, QString());
+}
+
+void TestGigeCamhost::showsTheCamera()
+{
+    const CamhostRun run =
+        runCamhost({QStringLiteral("info"), QStringLiteral("-c"), kKey}, folder.path());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("camera       ") + kKey);
+    QCOMPARE(lines.value(2), QStringLiteral("resolution   640 x 480"));
+    QCOMPARE(lines.value(4), QStringLiteral("link         up"));
+    QCOMPARE(lines.value(5), QStringLiteral("exposure     1..100 ms"));
+    QCOMPARE(lines.size(), 10);
 }
 
 void TestGigeCamhost::savesIntactFrames_data()

@@ -86,7 +86,8 @@ void TestGigeRediscovery::camhostByKeyRunsNoDiscovery()
                                          keyOf(kValidSerial), QStringLiteral("gain=1")},
                                         folder.path());
     QCOMPARE(byKey.exitCode, 0);
-    QCOMPARE(byKey.out, keyOf(kValidSerial) + QStringLiteral(": gain=1\n"));
+    QVERIFY2(byKey.out.startsWith(keyOf(kValidSerial) + QStringLiteral(": gain=1\n")),
+             qPrintable(byKey.out));
     QCOMPARE(byKey.err, QString());
     QCOMPARE(peer.waitForForced(kMisaddressedSerial, kQuietMs), QString());
 

@@ -1,6 +1,10 @@
 // tssdk-tool end to end on the simulator: what each command prints, and the
 // exit status and message of each kind of failure.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -13,12 +17,13 @@ struct Run {
     QString err;
 };
 
-Run tool(const QStringList& arguments)
+// On the built-in scene, or on the scene file given.
+Run tool(const QStringList& arguments, const QString& scene = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TSSDK_BACKEND", "sim");
-    environment.insert("TSSDK_SIM_SCENE", "");
+    environment.insert("TSSDK_SIM_SCENE", scene);
     process.setProcessEnvironment(environment);
     process.start(TSSDK_TOOL_PATH, arguments);
     process.waitForFinished(30000);
@@ -56,6 +61,55 @@ private slots:
         QVERIFY(lines.contains("TriggerMode enumeration RW Off|On Off"));
         QVERIFY(lines.contains("ExposureTime float RW 20..1000000 10000"));
         QVERIFY(lines.contains("TriggerSoftware command WO"));
+    }
+
+    void featuresAsJsonLines()
+    {
+        const Run run = tool({"features", "-c", kCamera, "--json"});
+        QCOMPARE(run.status, 0);
+        QMap<QString, QJsonObject> features;
+        for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts)) {
+            const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
+            QVERIFY2(document.isObject(), qPrintable(line));
+            features.insert(document.object().value("name").toString(), document.object());
+        }
+        QCOMPARE(features.value("Width"), (QJsonObject{{"name", "Width"},
+                                                       {"type", "integer"},
+                                                       {"access", "RW"},
+                                                       {"min", 16},
+                                                       {"max", 1280},
+                                                       {"value", 1280}}));
+        QCOMPARE(features.value("ExposureTime").value("value").toDouble(), 10000.0);
+        QCOMPARE(features.value("ReverseX").value("value"), QJsonValue(false));
+        QCOMPARE(features.value("TriggerMode").value("symbols"), (QJsonArray{"Off", "On"}));
+        QCOMPARE(features.value("TriggerMode").value("value"), QJsonValue("Off"));
+        // A command has no value.
+        QCOMPARE(features.value("TriggerSoftware"),
+                 (QJsonObject{{"name", "TriggerSoftware"}, {"type", "command"}, {"access", "WO"}}));
+    }
+
+    // Quotes, backslashes and control characters in a value stay valid JSON.
+    void featuresAsJsonEscapeText()
+    {
+        QTemporaryFile scene;
+        QVERIFY(scene.open());
+        const QJsonObject note{{"type", "string"}, {"value", "a \"b\" \\ c\n\td\x01"}};
+        const QJsonObject camera{{"key", "TSR-TEST-0001"},
+                                 {"features", QJsonObject{{"Note", note}}}};
+        scene.write(QJsonDocument(QJsonObject{{"cameras", QJsonArray{camera}}}).toJson());
+        scene.flush();
+        const Run run = tool({"features", "--json", "-c", "TSR-TEST-0001"}, scene.fileName());
+        QCOMPARE(run.status, 0);
+        bool found = false;
+        for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts)) {
+            const QJsonObject feature = QJsonDocument::fromJson(line.toUtf8()).object();
+            QVERIFY2(!feature.isEmpty(), qPrintable(line));
+            if (feature.value("name") == QJsonValue("Note")) {
+                QCOMPARE(feature.value("value").toString(), QString("a \"b\" \\ c\n\td\x01"));
+                found = true;
+            }
+        }
+        QVERIFY2(found, qPrintable(run.out));
     }
 
     void setWritesByTypeAndReadsBack()

@@ -1,8 +1,11 @@
 #include "assignments.h"
 
 #include <iterator>
+#include <optional>
 
 #include "camerainterface.h"
+#include "hostscales.h"
+#include "pluginwrite.h"
 
 namespace {
 
@@ -11,18 +14,26 @@ enum class ValueKind { Number, Switch, TriggerMode };
 struct KnownSetting {
     const char* name;
     ValueKind kind;
+    std::optional<HostScale> scale;  // the numbers' scale
     void (*apply)(CameraInterface& camera, int value);
 };
 
 const KnownSetting knownSettings[] = {
-    {"exposure", ValueKind::Number, [](CameraInterface& c, int v) { c.SetExposeTime(v); }},
-    {"gain", ValueKind::Number, [](CameraInterface& c, int v) { c.SetAdjustPlus(v); }},
-    {"sharp", ValueKind::Number, [](CameraInterface& c, int v) { c.SetSharp(v); }},
-    {"gamma", ValueKind::Number, [](CameraInterface& c, int v) { c.SetGamma(v); }},
-    {"speed", ValueKind::Number, [](CameraInterface& c, int v) { c.CameraSetSpeed(v); }},
-    {"hmirror", ValueKind::Switch, [](CameraInterface& c, int v) { c.SetHMirror(v != 0); }},
-    {"vmirror", ValueKind::Switch, [](CameraInterface& c, int v) { c.SetVMirror(v != 0); }},
-    {"trigger", ValueKind::TriggerMode,
+    {"exposure", ValueKind::Number, HostScale::Exposure,
+     [](CameraInterface& c, int v) { c.SetExposeTime(v); }},
+    {"gain", ValueKind::Number, HostScale::Gain,
+     [](CameraInterface& c, int v) { c.SetAdjustPlus(v); }},
+    {"sharp", ValueKind::Number, HostScale::Sharpness,
+     [](CameraInterface& c, int v) { c.SetSharp(v); }},
+    {"gamma", ValueKind::Number, HostScale::Gamma,
+     [](CameraInterface& c, int v) { c.SetGamma(v); }},
+    {"speed", ValueKind::Number, HostScale::Speed,
+     [](CameraInterface& c, int v) { c.CameraSetSpeed(v); }},
+    {"hmirror", ValueKind::Switch, std::nullopt,
+     [](CameraInterface& c, int v) { c.SetHMirror(v != 0); }},
+    {"vmirror", ValueKind::Switch, std::nullopt,
+     [](CameraInterface& c, int v) { c.SetVMirror(v != 0); }},
+    {"trigger", ValueKind::TriggerMode, std::nullopt,
      [](CameraInterface& c, int v) { c.CameraChangeTrig(CAMERA_TRIG_MODE(v)); }},
 };
 
@@ -97,7 +108,24 @@ QString parseAssignments(const QStringList& arguments, QVector<Assignment>& assi
     return {};
 }
 
-void applyAssignment(CameraInterface& camera, const Assignment& assignment)
+QString assignmentName(const Assignment& assignment)
 {
-    knownSettings[assignment.setting].apply(camera, assignment.value);
+    return QLatin1String(knownSettings[assignment.setting].name);
+}
+
+QString checkAssignmentRange(CameraInterface& camera, const Assignment& assignment)
+{
+    const std::optional<HostScale> scale = knownSettings[assignment.setting].scale;
+    if (!scale) return {};
+    const ScaleRange range = scaleRange(camera, *scale);
+    if (range.contains(assignment.value)) return {};
+    return QStringLiteral("'%1': outside the host's %2 scale, %3..%4")
+        .arg(assignment.text, scaleName(*scale))
+        .arg(range.min)
+        .arg(range.max);
+}
+
+QString applyAssignment(CameraInterface& camera, const Assignment& assignment)
+{
+    return refusalOf([&] { knownSettings[assignment.setting].apply(camera, assignment.value); });
 }

@@ -1,4 +1,4 @@
-// The NAME=VALUE settings of `camhost set`, checked in full before any is applied.
+// The NAME=VALUE settings of `camhost set` and of --set, checked in full before any is applied.
 #ifndef CAMHOST_ASSIGNMENTS_H
 #define CAMHOST_ASSIGNMENTS_H
 
@@ -21,7 +21,15 @@ QStringList assignmentNames();
 // first fault, and then assignments is left empty.
 QString parseAssignments(const QStringList& arguments, QVector<Assignment>& assignments);
 
-// Calls the interface operation that the setting stands for.
-void applyAssignment(CameraInterface& camera, const Assignment& assignment);
+// The setting's name, "exposure" for "exposure=10".
+QString assignmentName(const Assignment& assignment);
+
+// Empty when the value lies within the host's scale that the open camera
+// reports for it (settings without a scale always do), otherwise the refusal.
+QString checkAssignmentRange(CameraInterface& camera, const Assignment& assignment);
+
+// Calls the interface operation that the setting stands for; empty when the
+// plugin took it, otherwise the plugin's failure message.
+QString applyAssignment(CameraInterface& camera, const Assignment& assignment);
 
 #endif  // CAMHOST_ASSIGNMENTS_H

@@ -34,10 +34,19 @@ QString programDescription()
         "closed. A second one, while camhost still waits for a camera that does\n"
         "not answer, ends it at once. Standard output that closes (a reader such\n"
         "as 'head' that has read enough) ends a command the same way.\n\n"
-        "Exit status: 0 success, also when stopped by Ctrl-C, SIGTERM or a closed\n"
-        "standard output; 1 bad usage, or a file or standard output that cannot\n"
-        "be read or written; 2 camera (or plugin) not found, not opened or not\n"
-        "read; 130 or 143 after a second Ctrl-C or SIGTERM.");
+        "Exit status:\n"
+        "  0    success, also when a stop signal or a closed standard output ends\n"
+        "       stream, watch or view\n"
+        "  1    bad usage, or a file or standard output that cannot be read or\n"
+        "       written\n"
+        "  2    plugin or camera not found, not opened, not started or not read:\n"
+        "       no frame within the timeout, a stream without any frame, a camera\n"
+        "       that watch did not get back by its end\n"
+        "  3    a setting refused: outside the host's scale, or a write that the\n"
+        "       plugin reported as failed\n"
+        "  4    stopped (signal or closed standard output) before grab or trigger\n"
+        "       saved the frames asked for\n"
+        "  130, 143  a second Ctrl-C or SIGTERM");
     return text;
 }
 

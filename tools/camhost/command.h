@@ -35,6 +35,7 @@ struct CommandEntry {
 const std::vector<CommandEntry>& commandTable();
 
 std::unique_ptr<Command> makeListCommand();
+std::unique_ptr<Command> makeInfoCommand();
 std::unique_ptr<Command> makeGrabCommand();
 std::unique_ptr<Command> makeStreamCommand();
 std::unique_ptr<Command> makeSetCommand();

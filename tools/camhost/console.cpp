@@ -1,8 +1,10 @@
 #include "console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "exitcode.h"
@@ -21,6 +23,21 @@ void writeOutput(const QByteArray& bytes)
 }
 
 }  // namespace
+
+void divertLibraryOutput()
+{
+    const int descriptor = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (descriptor < 0) return;
+    FILE* stream = ::fdopen(descriptor, "w");
+    if (!stream) {
+        ::close(descriptor);
+        return;
+    }
+    // Line by line, so that each message shows when it is printed.
+    std::setvbuf(stream, nullptr, _IOLBF, 0);
+    // The C library's stdout is a variable that may be set (GNU libc).
+    stdout = stream;
+}
 
 void printLine(const QString& text) { writeOutput((text + QLatin1Char('\n')).toLocal8Bit()); }
 
@@ -42,7 +59,11 @@ int statusAfterOutput(int status)
     return status == ExitCode::Success ? ExitCode::Usage : status;
 }
 
-ConsoleLine::ConsoleLine() : terminal(isatty(STDOUT_FILENO) == 1) {}
+ConsoleLine::ConsoleLine(Channel channel)
+    : channel(channel),
+      terminal(isatty(channel == Channel::Output ? STDOUT_FILENO : STDERR_FILENO) == 1)
+{
+}
 
 ConsoleLine::~ConsoleLine() { end(); }
 
@@ -56,24 +77,32 @@ void ConsoleLine::live(const QString& text)
     if (terminal)
         redraw(text);
     else
-        printLine(text);
+        write((text + QLatin1Char('\n')).toLocal8Bit());
 }
 
 void ConsoleLine::line(const QString& text)
 {
     end();
-    printLine(text);
+    write((text + QLatin1Char('\n')).toLocal8Bit());
 }
 
 void ConsoleLine::redraw(const QString& text)
 {
     // Carriage return, then erase to the end of the line.
-    printBytes((QStringLiteral("\r\033[K") + text).toLocal8Bit());
+    write((QStringLiteral("\r\033[K") + text).toLocal8Bit());
     redrawn = true;
 }
 
 void ConsoleLine::end()
 {
-    if (redrawn) printBytes("\n");
+    if (redrawn) write("\n");
     redrawn = false;
+}
+
+void ConsoleLine::write(const QByteArray& bytes)
+{
+    if (channel == Channel::Output)
+        printBytes(bytes);
+    else
+        writeAll(STDERR_FILENO, bytes);
 }

@@ -5,6 +5,12 @@
 #include <QByteArray>
 #include <QString>
 
+// The plugin prints some failures with the C library's printf. Standard output
+// carries camhost's results only (JSON Lines and raw frames among them), so the
+// C library's stdout stream is pointed at standard error; camhost itself
+// writes standard output by its descriptor. Call once, before the plugin is loaded.
+void divertLibraryOutput();
+
 // One result line on standard output.
 void printLine(const QString& text);
 // Bytes on standard output as they are.
@@ -23,12 +29,15 @@ int outputFault();
 // and makes a successful command's status 1.
 int statusAfterOutput(int status);
 
-// Standard output as seen by a command that reports as it goes. On a terminal
-// a progress or live line is redrawn in place; elsewhere progress is left out
-// and each live update is a line of its own, so that logs and pipes stay readable.
+// Standard output (or standard error, when standard output carries data) as
+// seen by a command that reports as it goes. On a terminal a progress or live
+// line is redrawn in place; elsewhere progress is left out and each live
+// update is a line of its own, so that logs and pipes stay readable.
 class ConsoleLine {
 public:
-    ConsoleLine();
+    enum class Channel { Output, Errors };
+
+    explicit ConsoleLine(Channel channel = Channel::Output);
     ~ConsoleLine();
     ConsoleLine(const ConsoleLine&) = delete;
     ConsoleLine& operator=(const ConsoleLine&) = delete;
@@ -44,7 +53,9 @@ public:
 
 private:
     void redraw(const QString& text);
+    void write(const QByteArray& bytes);
 
+    const Channel channel;
     const bool terminal;
     bool redrawn = false;
 };

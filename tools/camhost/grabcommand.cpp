@@ -9,6 +9,7 @@
 #include "framewait.h"
 #include "imagefile.h"
 #include "options.h"
+#include "settingoptions.h"
 
 namespace {
 
@@ -20,11 +21,22 @@ public:
             "Opens the camera, starts it, waits for FRAMES new frames and saves the last\n"
             "one as PNG or PGM (by the file's extension); prints where the file is and\n"
             "the frame rate measured between the first and the last frame.\n\n"
-            "Examples:\n  camhost grab -o frame.png\n  camhost grab -c 1 -n 20 -o last.pgm"));
+            "With a '#' in FILE every frame is kept: the first run of '#' becomes the\n"
+            "frame's number, zero-padded to the run's length, and each frame is saved\n"
+            "as it arrives (frames that come while one is saved are not kept; .pgm\n"
+            "saves fastest). Without a '#' only the last frame is saved.\n\n"
+            "--settings and --set are applied after the open and before the start; a\n"
+            "setting that is refused ends the command with status 3 before it starts.\n"
+            "A stop signal before the last frame is saved exits with status 4 (frames\n"
+            "already saved with a '#' pattern are kept).\n\n"
+            "Examples:\n  camhost grab -o frame.png\n  camhost grab -c 1 -n 20 -o last.pgm\n"
+            "  camhost grab -n 10 -o 'frame-###.pgm'   (frame-001.pgm ... frame-010.pgm)\n"
+            "  camhost grab --set exposure=10 --set gain=8 -o bright.png"));
         parser.addOption(cameraOpt);
         parser.addOption(framesOpt);
         parser.addOption(outputOpt);
         parser.addOption(timeoutOpt);
+        settingOptions.describe(parser);
     }
 
     QString accept(const QCommandLineParser& parser) override
@@ -37,6 +49,7 @@ public:
         if (fault.isEmpty()) fault = checkOutputName(QStringLiteral("-o"), output);
         if (fault.isEmpty()) fault = checkImageName(output);
         if (fault.isEmpty()) fault = checkArgumentCount(parser, 0);
+        if (fault.isEmpty()) fault = settingOptions.accept(parser);
         return fault;
     }
 
@@ -44,7 +57,13 @@ public:
     {
         CameraSession session(factory);
         Frame frame;
-        if (!session.open(camera) || !session.allocateFrame(frame) || !session.start()) {
+        if (!session.open(camera) || !session.allocateFrame(frame)) {
+            printError(session.error());
+            return ExitCode::CameraFailure;
+        }
+        const int settingsStatus = applySettings(session, settingOptions.request());
+        if (settingsStatus != ExitCode::Success) return settingsStatus;
+        if (!session.start()) {
             printError(session.error());
             return ExitCode::CameraFailure;
         }
@@ -52,13 +71,18 @@ public:
         ConsoleLine console;
         QElapsedTimer clock;
         qint64 lastFrameNs = 0;  // since the first frame
+        const bool everyFrame = output.contains(QLatin1Char('#'));
+        int saved = 0;
         for (int received = 0; received < frames;) {
             switch (waitForFrame(session.camera(), frame, int(timeoutSeconds * 1000))) {
                 case FrameWait::Stopped:
-                    console.line(QStringLiteral("interrupted after %1 of %2 frames; nothing saved")
-                                     .arg(received)
-                                     .arg(frames));
-                    return ExitCode::Success;
+                    console.end();
+                    printError(QStringLiteral("interrupted after %1 of %2 frames; %3")
+                                   .arg(received)
+                                   .arg(frames)
+                                   .arg(saved == 0 ? QStringLiteral("nothing saved")
+                                                   : QStringLiteral("%1 saved").arg(saved)));
+                    return ExitCode::Interrupted;
                 case FrameWait::TimedOut:
                     console.end();
                     printError(QStringLiteral("camera %1 delivered no frame within %2 s")
@@ -73,19 +97,22 @@ public:
             else
                 lastFrameNs = clock.nsecsElapsed();
             console.progress(QStringLiteral("frame %1 of %2").arg(received).arg(frames));
+            if (everyFrame || received == frames) {
+                const QString name = numberedName(output, received);
+                const QString fault = saveImage(name, frame);
+                if (!fault.isEmpty()) {
+                    console.end();
+                    printError(fault);
+                    return ExitCode::Usage;
+                }
+                ++saved;
+                console.line(QStringLiteral("saved frame %1 (%2 x %3) of camera %4 to %5")
+                                 .arg(received)
+                                 .arg(frame.width)
+                                 .arg(frame.height)
+                                 .arg(session.key(), printableAbsolutePath(name)));
+            }
         }
-
-        const QString fault = saveImage(output, frame);
-        if (!fault.isEmpty()) {
-            console.end();
-            printError(fault);
-            return ExitCode::Usage;
-        }
-        console.line(QStringLiteral("saved frame %1 (%2 x %3) of camera %4 to %5")
-                         .arg(frames)
-                         .arg(frame.width)
-                         .arg(frame.height)
-                         .arg(session.key(), printableAbsolutePath(output)));
         if (lastFrameNs > 0)
             console.line(QStringLiteral("frame rate: %1 fps")
                              .arg((frames - 1) * 1e9 / double(lastFrameNs), 0, 'f', 1));
@@ -102,9 +129,11 @@ private:
         QStringLiteral("5")};
     const QCommandLineOption outputOpt{
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("The image file, .png or .pgm (default: frame.png)."),
+        QStringLiteral("The image file, .png or .pgm (default: frame.png); a # in it "
+                       "keeps every frame, numbered."),
         QStringLiteral("FILE"),
         QStringLiteral("frame.png")};
+    SettingOptions settingOptions;
     QString camera;
     QString output;
     int frames = 0;

@@ -1,4 +1,5 @@
 // camhost list
+#include <QJsonObject>
 #include <QVector>
 
 #include "camerainterface.h"
@@ -6,6 +7,7 @@
 #include "command.h"
 #include "console.h"
 #include "exitcode.h"
+#include "jsonlines.h"
 #include "options.h"
 
 namespace {
@@ -19,11 +21,14 @@ public:
             "key, either of which -c of the other commands accepts.\n\n"
             "Discovery first gives every camera whose address is invalid or taken a new\n"
             "persistent one; each change is reported on standard error.\n\n"
-            "Example:\n  camhost list"));
+            "With --json each camera is a line {\"index\": 0, \"key\": \"...\"}.\n\n"
+            "Examples:\n  camhost list\n  camhost list --json"));
+        parser.addOption(jsonOpt);
     }
 
     QString accept(const QCommandLineParser& parser) override
     {
+        json = parser.isSet(jsonOpt);
         return checkArgumentCount(parser, 0);
     }
 
@@ -34,10 +39,18 @@ public:
             printError(QStringLiteral("no camera found"));
             return ExitCode::CameraFailure;
         }
-        for (const _cameraInfo& info : cameras)
-            printLine(QStringLiteral("%1 %2").arg(info.cameraIndex).arg(cameraKeyOf(info)));
+        for (const _cameraInfo& info : cameras) {
+            if (json)
+                printJsonLine(QJsonObject{{"index", info.cameraIndex}, {"key", cameraKeyOf(info)}});
+            else
+                printLine(QStringLiteral("%1 %2").arg(info.cameraIndex).arg(cameraKeyOf(info)));
+        }
         return ExitCode::Success;
     }
+
+private:
+    const QCommandLineOption jsonOpt = jsonOption();
+    bool json = false;
 };
 
 }  // namespace

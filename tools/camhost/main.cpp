@@ -18,6 +18,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(CAMHOST_VERSION));
     // Re-addressing is never silent; the rest of the plugin's debug output is hidden.
     installPluginMessages();
+    // What the plugin prints goes to standard error, never among the results.
+    divertLibraryOutput();
     // The arguments as given: Qt's own list would turn bytes that are not UTF-8 into U+FFFD.
     return statusAfterOutput(runCamhost(argumentTexts(argc, argv)));
 }

@@ -10,7 +10,7 @@ QCommandLineOption cameraOption()
 {
     return QCommandLineOption(
         {QStringLiteral("c"), QStringLiteral("camera")},
-        QStringLiteral("The camera: its key, opened without discovery, or its index in the\n"
+        QStringLiteral("The camera: its key, opened without discovery, or its index in the "
                        "list (default: the first listed); discovery may re-address cameras."),
         QStringLiteral("KEY|INDEX"));
 }
@@ -70,4 +70,16 @@ QString checkArgumentCount(const QCommandLineParser& parser, int expected)
     if (arguments.size() > expected)
         return QStringLiteral("unexpected argument '%1'").arg(arguments.at(expected));
     return {};
+}
+
+QString numberedName(const QString& pattern, int number)
+{
+    const int start = pattern.indexOf(QLatin1Char('#'));
+    if (start < 0) return pattern;
+    int length = 0;
+    while (start + length < pattern.size() && pattern.at(start + length) == QLatin1Char('#'))
+        ++length;
+    QString name = pattern;
+    return name.replace(start, length,
+                        QStringLiteral("%1").arg(number, length, 10, QLatin1Char('0')));
 }

@@ -21,6 +21,10 @@ QString parseSeconds(const QString& option, const QString& text, double& seconds
 QString checkOutputName(const QString& option, const QString& name);
 // An image file name ending in .png or .pgm.
 QString checkImageName(const QString& path);
+// The pattern with its first run of '#' replaced by the number, zero-padded to
+// the run's length; the pattern as it is when it has no '#'.
+QString numberedName(const QString& pattern, int number);
+
 // Refuses positional arguments beyond the expected number.
 QString checkArgumentCount(const QCommandLineParser& parser, int expected);
 

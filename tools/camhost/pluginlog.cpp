@@ -17,14 +17,16 @@ void keepMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     QtMessageHandler passOn = nullptr;
     {
         QMutexLocker lock(&watchLock);
-        if (activeWatch && activeWatch->thread == QThread::currentThread())
-            activeWatch->kept << text;
         passOn = previousHandler;
+        if (activeWatch && activeWatch->thread == QThread::currentThread()) {
+            activeWatch->kept << text;
+            if (activeWatch->passOn == PluginLogWatch::PassOn::OtherThreadsOnly) passOn = nullptr;
+        }
     }
     if (passOn) passOn(type, context, text);
 }
 
-PluginLogWatch::PluginLogWatch() : thread(QThread::currentThread())
+PluginLogWatch::PluginLogWatch(PassOn passOn) : thread(QThread::currentThread()), passOn(passOn)
 {
     QMutexLocker lock(&watchLock);
     activeWatch = this;

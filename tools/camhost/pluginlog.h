@@ -1,6 +1,7 @@
 // The plugin reports a refused write only in Qt's log. While a PluginLogWatch
 // lives, the messages logged on its thread are kept; every message still goes
-// on to the handler that was there before.
+// on to the handler that was there before, unless the watch keeps its own
+// thread's messages to itself for a caller that reports them.
 #ifndef CAMHOST_PLUGINLOG_H
 #define CAMHOST_PLUGINLOG_H
 
@@ -9,8 +10,10 @@
 
 class PluginLogWatch {
 public:
+    enum class PassOn { Everything, OtherThreadsOnly };
+
     // One watch at a time.
-    PluginLogWatch();
+    explicit PluginLogWatch(PassOn passOn = PassOn::Everything);
     ~PluginLogWatch();
     PluginLogWatch(const PluginLogWatch&) = delete;
     PluginLogWatch& operator=(const PluginLogWatch&) = delete;
@@ -21,6 +24,7 @@ private:
     friend void keepMessage(QtMsgType, const QMessageLogContext&, const QString&);
 
     QThread* const thread;
+    const PassOn passOn;
     QStringList kept;
 };
 

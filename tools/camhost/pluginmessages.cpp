@@ -12,8 +12,9 @@ namespace {
 
 QLoggingCategory::CategoryFilter rulesFilter = nullptr;
 QtMessageHandler qtHandler = nullptr;
-// Whether the logging rules (QT_LOGGING_RULES among them) show debug messages.
+// Whether the logging rules (QT_LOGGING_RULES among them) show debug and info messages.
 std::atomic<bool> debugShown{false};
+std::atomic<bool> infoShown{true};
 
 // The camhost line for one of the plugin's debug messages about an address
 // (re-addressing or its failure); empty for every other message.
@@ -38,15 +39,19 @@ QString addressReport(const QString& message)
 
 bool isDefaultCategory(const char* name) { return name && std::strcmp(name, "default") == 0; }
 
-// Applies the rules, then lets every debug message of the default category
-// through to the handler, which decides what is shown.
+// Applies the rules, then lets every debug and info message of the default
+// category through to the handlers, which decide what is shown: the plugin's
+// reports of refused writes are info messages that camhost must see even
+// where the rules hide them.
 void passDefaultDebug(QLoggingCategory* category)
 {
     // Null only while the filter is being installed; the rules are set right after.
     if (rulesFilter) rulesFilter(category);
     if (!isDefaultCategory(category->categoryName())) return;
     debugShown = category->isDebugEnabled();
+    infoShown = category->isInfoEnabled();
     category->setEnabled(QtDebugMsg, true);
+    category->setEnabled(QtInfoMsg, true);
 }
 
 // Runs on whichever thread logs; writes only whole lines.
@@ -57,6 +62,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         if (!report.isEmpty()) printError(report);
         if (!debugShown) return;
     }
+    if (type == QtInfoMsg && isDefaultCategory(context.category) && !infoShown) return;
     qtHandler(type, context, message);
 }
 

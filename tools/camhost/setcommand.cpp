@@ -7,6 +7,7 @@
 #include "console.h"
 #include "exitcode.h"
 #include "options.h"
+#include "settingoptions.h"
 
 namespace {
 
@@ -16,7 +17,14 @@ public:
     {
         parser.setApplicationDescription(QStringLiteral(
             "Opens the camera, applies each NAME=VALUE in order through the camera\n"
-            "interface and closes it. Every setting is checked before any is applied.\n\n"
+            "interface and closes it. Every setting is checked before any is applied:\n"
+            "a value outside the host's scale that the camera reports (Get*Range; for\n"
+            "speed the plugin's steps) is refused and nothing is applied. A write that\n"
+            "the plugin reports as failed ends the command; the settings after it are\n"
+            "not applied. Both exit with status 3.\n\n"
+            "The settings hold only until the camera is opened again: every open, by\n"
+            "any command, restores the camera's defaults. To grab or stream with them,\n"
+            "give them to that command: 'camhost grab --set exposure=10'.\n\n"
             "Settings (on the host's scales):\n"
             "  exposure=MS     exposure time, 1..100 ms\n"
             "  gain=LEVEL      0..64\n"
@@ -46,10 +54,15 @@ public:
             printError(session.error());
             return ExitCode::CameraFailure;
         }
-        for (const Assignment& assignment : assignments) {
-            applyAssignment(session.camera(), assignment);
+        SettingsRequest request;
+        request.assignments = assignments;
+        const int status = applySettings(session, request, [&](const Assignment& assignment) {
             printLine(QStringLiteral("%1: %2").arg(session.key(), assignment.text));
-        }
+        });
+        if (status != ExitCode::Success) return status;
+        printLine(
+            QStringLiteral("until the next open, which restores the defaults; "
+                           "grab, stream and trigger take --set"));
         return ExitCode::Success;
     }
 

@@ -9,6 +9,7 @@
 #include "console.h"
 #include "exitcode.h"
 #include "options.h"
+#include "settingoptions.h"
 #include "settingsfile.h"
 
 namespace {
@@ -21,7 +22,13 @@ public:
             "apply: reads a settings document (a JSON object) and hands it to the\n"
             "camera (InitSetting). A file that is not a JSON object is refused, with\n"
             "the line and column of a parse error, before the camera is touched; so\n"
-            "is anything but a regular file of at most 16 MiB.\n"
+            "is anything but a regular file of at most 16 MiB, and a key that the\n"
+            "plugin reads holding a type it would turn into 0 or false (exit 1).\n"
+            "Keys that nothing reads are named on standard error. A number outside\n"
+            "the host's scale that the camera reports is refused before anything is\n"
+            "applied, and a write that the plugin reports as failed is an error; both\n"
+            "exit with status 3. The keys read: sysUsage, gain, exposetime, contrast,\n"
+            "sharp, gammma, WDR, speed, HMirror, VMirror.\n"
             "restore: restores the camera's defaults (RestoreDefaultSettings) and\n"
             "writes the resulting document to FILE.json, or to standard output\n"
             "without -o.\n\n"
@@ -44,9 +51,8 @@ public:
             restore = false;
             if (arguments.size() < 2) return QStringLiteral("settings apply needs a FILE.json");
             if (parser.isSet(outputOpt)) return QStringLiteral("-o belongs to settings restore");
-            QString fault;
-            if (!readSettingsFile(arguments.at(1), settings, fault)) return fault;
-            inputFile = arguments.at(1);
+            const QString fault = readSettingsDocument(arguments.at(1), settings);
+            if (!fault.isEmpty()) return fault;
             return checkArgumentCount(parser, 2);
         }
         if (action == QLatin1String("restore")) {
@@ -68,15 +74,16 @@ public:
             printError(session.error());
             return ExitCode::CameraFailure;
         }
-        return restore ? restoreDefaults(session) : applySettings(session);
+        return restore ? restoreDefaults(session) : applyFile(session);
     }
 
 private:
-    int applySettings(CameraSession& session)
+    int applyFile(CameraSession& session)
     {
-        session.camera().InitSetting(settings);
+        const int status = applySettings(session, settings);
+        if (status != ExitCode::Success) return status;
         printLine(QStringLiteral("applied %1 to camera %2")
-                      .arg(printableArgument(inputFile), session.key()));
+                      .arg(printableArgument(settings.documentName), session.key()));
         return ExitCode::Success;
     }
 
@@ -105,8 +112,7 @@ private:
         QStringLiteral("FILE.json")};
     QString camera;
     QString output;
-    QString inputFile;
-    QJsonObject settings;
+    SettingsRequest settings;
     bool restore = false;
 };
 

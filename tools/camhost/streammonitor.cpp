@@ -1,20 +1,33 @@
 #include "streammonitor.h"
 
-#include <QDateTime>
+#include <QJsonDocument>
 #include <QTimer>
 
-StreamMonitor::StreamMonitor(CameraSession& session, Frame& frame, LinkLoss linkLoss)
-    : session(session), poller(session, frame, linkLoss)
+#include "jsonlines.h"
+
+StreamMonitor::StreamMonitor(CameraSession& session, Frame& frame, LinkLoss linkLoss,
+                             StreamOutput output)
+    : session(session),
+      frame(frame),
+      output(output),
+      poller(session, frame, linkLoss),
+      console(output.raw ? ConsoleLine::Channel::Errors : ConsoleLine::Channel::Output)
 {
+    if (output.raw) connect(&poller, &FramePoller::frameReceived, this, &StreamMonitor::writeFrame);
     connect(&poller, &FramePoller::rateMeasured, this, &StreamMonitor::reportRate);
-    connect(&poller, &FramePoller::cameraLost, this,
-            [this] { printEvent(QStringLiteral("camera %1 lost").arg(this->session.key())); });
+    connect(&poller, &FramePoller::cameraLost, this, [this] {
+        reportEvent(QStringLiteral("lost"),
+                    QStringLiteral("camera %1 lost").arg(this->session.key()));
+    });
     connect(&poller, &FramePoller::restartFailed, this, [this] {
-        printEvent(
+        reportEvent(
+            QStringLiteral("retry"),
             QStringLiteral("camera %1 not back yet; retrying in 1 s").arg(this->session.key()));
     });
-    connect(&poller, &FramePoller::cameraRestarted, this,
-            [this] { printEvent(QStringLiteral("camera %1 restarted").arg(this->session.key())); });
+    connect(&poller, &FramePoller::cameraRestarted, this, [this] {
+        reportEvent(QStringLiteral("restarted"),
+                    QStringLiteral("camera %1 restarted").arg(this->session.key()));
+    });
     connect(&poller, &FramePoller::failed, this, &StreamMonitor::onFailure);
     connect(&poller, &FramePoller::stopSignalled, &loop, &QEventLoop::quit);
 }
@@ -32,11 +45,33 @@ void StreamMonitor::run(double seconds)
 
 qint64 StreamMonitor::framesReceived() const { return poller.framesReceived(); }
 
+bool StreamMonitor::linkLost() const { return poller.linkLost(); }
+
 QString StreamMonitor::failure() const { return failureText; }
+
+void StreamMonitor::reportEnd()
+{
+    if (output.json)
+        writeRecord(QStringLiteral("end"), {{"frames", poller.framesReceived()}});
+    else
+        console.line(QStringLiteral("received %1 frames").arg(poller.framesReceived()));
+}
+
+void StreamMonitor::writeFrame()
+{
+    // The frame as GetImage filled it: rows without gaps. A failed write (a
+    // viewer that quit) requests a stop, as every write to standard output does.
+    if (outputFault() != 0) return;
+    printBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(frame.pixels.data()),
+                                       int(frame.pixels.size())));
+}
 
 void StreamMonitor::reportRate(int fps)
 {
-    console.live(QStringLiteral("frames %1 fps %2").arg(poller.framesReceived()).arg(fps));
+    if (output.json)
+        writeRecord(QStringLiteral("rate"), {{"frames", poller.framesReceived()}, {"fps", fps}});
+    else
+        console.live(QStringLiteral("frames %1 fps %2").arg(poller.framesReceived()).arg(fps));
 }
 
 void StreamMonitor::onFailure(const QString& why)
@@ -45,8 +80,18 @@ void StreamMonitor::onFailure(const QString& why)
     loop.quit();
 }
 
-void StreamMonitor::printEvent(const QString& text)
+void StreamMonitor::reportEvent(const QString& event, const QString& text)
 {
-    console.line(QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
-                 text);
+    if (output.json)
+        writeRecord(event, {});
+    else
+        console.line(timestampNow() + QLatin1Char(' ') + text);
+}
+
+void StreamMonitor::writeRecord(const QString& event, QJsonObject record)
+{
+    record.insert(QStringLiteral("event"), event);
+    record.insert(QStringLiteral("time"), timestampNow());
+    record.insert(QStringLiteral("camera"), session.key());
+    console.line(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
 }

@@ -8,20 +8,9 @@
 #include "framewait.h"
 #include "imagefile.h"
 #include "options.h"
+#include "settingoptions.h"
 
 namespace {
-
-// The pattern with its first run of '#' replaced by the number, zero-padded to the run's length.
-QString numberedName(const QString& pattern, int number)
-{
-    const int start = pattern.indexOf(QLatin1Char('#'));
-    int length = 0;
-    while (start + length < pattern.size() && pattern.at(start + length) == QLatin1Char('#'))
-        ++length;
-    QString name = pattern;
-    return name.replace(start, length,
-                        QStringLiteral("%1").arg(number, length, 10, QLatin1Char('0')));
-}
 
 class TriggerCommand : public Command {
 public:
@@ -32,11 +21,18 @@ public:
             "triggers one after the other and saves the frame of each. In PATTERN the\n"
             "first run of '#' is replaced by the trigger's number, zero-padded to the\n"
             "run's length; the extension (.png or .pgm) chooses the format.\n\n"
-            "Example:\n  camhost trigger -n 3 -o shot-##.pgm   (shot-01.pgm ... shot-03.pgm)"));
+            "--settings and --set are applied after the open, before the switch to\n"
+            "software triggering; a setting that is refused ends the command with\n"
+            "status 3 before it starts. --set trigger=... is refused: this command\n"
+            "sets the trigger mode itself. A stop signal before the last frame is saved\n"
+            "exits with status 4; the frames saved so far are kept.\n\n"
+            "Examples:\n  camhost trigger -n 3 -o shot-##.pgm   (shot-01.pgm ... shot-03.pgm)\n"
+            "  camhost trigger -n 2 --set exposure=50"));
         parser.addOption(cameraOpt);
         parser.addOption(countOpt);
         parser.addOption(patternOpt);
         parser.addOption(timeoutOpt);
+        settingOptions.describe(parser);
     }
 
     QString accept(const QCommandLineParser& parser) override
@@ -53,6 +49,9 @@ public:
                         .arg(printableArgument(pattern));
         if (fault.isEmpty()) fault = checkImageName(pattern);
         if (fault.isEmpty()) fault = checkArgumentCount(parser, 0);
+        if (fault.isEmpty()) fault = settingOptions.accept(parser);
+        if (fault.isEmpty() && settingOptions.sets(QStringLiteral("trigger")))
+            fault = QStringLiteral("--set trigger: trigger switches to software triggering itself");
         return fault;
     }
 
@@ -64,7 +63,10 @@ public:
             printError(session.error());
             return ExitCode::CameraFailure;
         }
-        // Before the start, so that no free-running frame is taken for a triggered one.
+        const int settingsStatus = applySettings(session, settingOptions.request());
+        if (settingsStatus != ExitCode::Success) return settingsStatus;
+        // After the settings, which may name a trigger mode, and before the start,
+        // so that no free-running frame is taken for a triggered one.
         session.camera().CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
         if (!session.start()) {
             printError(session.error());
@@ -75,10 +77,10 @@ public:
             session.camera().SoftWareTrig();
             switch (waitForFrame(session.camera(), frame, int(timeoutSeconds * 1000))) {
                 case FrameWait::Stopped:
-                    printLine(QStringLiteral("interrupted after %1 of %2 triggers")
-                                  .arg(number - 1)
-                                  .arg(triggers));
-                    return ExitCode::Success;
+                    printError(QStringLiteral("interrupted after %1 of %2 triggers")
+                                   .arg(number - 1)
+                                   .arg(triggers));
+                    return ExitCode::Interrupted;
                 case FrameWait::TimedOut:
                     printError(
                         QStringLiteral("camera %1 delivered no frame for trigger %2 within %3 s")
@@ -113,6 +115,7 @@ private:
         QStringLiteral("The image files, # standing for the number (default: trigger-###.png)."),
         QStringLiteral("PATTERN"),
         QStringLiteral("trigger-###.png")};
+    SettingOptions settingOptions;
     QString camera;
     QString pattern;
     int triggers = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "featuretext.h"
+#include "jsontext.h"
 #include "tool.h"
 
 namespace tool {
@@ -23,6 +24,19 @@ std::string shortest(double value)
     return text;
 }
 
+// An enumeration's symbols, in the device's order.
+std::vector<std::string> symbolsOf(TSR_HANDLE handle, const _TSR_FeatureInfo& feature)
+{
+    std::vector<std::string> symbols;
+    char symbol[TSR_KEY_SIZE];
+    for (uint32_t i = 0; i < feature.symbolCount; ++i) {
+        if (TSR_GetEnumFeatureSymbolAt(handle, feature.name, i, symbol, sizeof symbol) == TSR_OK) {
+            symbols.push_back(symbol);
+        }
+    }
+    return symbols;
+}
+
 // "16..1280 step 16", "Off|On", or nothing.
 std::string rangeText(TSR_HANDLE handle, const _TSR_FeatureInfo& feature)
 {
@@ -38,15 +52,56 @@ std::string rangeText(TSR_HANDLE handle, const _TSR_FeatureInfo& feature)
             text += " step " + shortest(feature.floatIncrement);
         }
     } else if (feature.type == TSR_FEATURE_ENUMERATION) {
-        char symbol[TSR_KEY_SIZE];
-        for (uint32_t i = 0; i < feature.symbolCount; ++i) {
-            if (TSR_GetEnumFeatureSymbolAt(handle, feature.name, i, symbol, sizeof symbol) ==
-                TSR_OK) {
-                text += (i == 0 ? "" : "|") + std::string(symbol);
-            }
+        for (const std::string& symbol : symbolsOf(handle, feature)) {
+            text += (text.empty() ? "" : "|") + symbol;
         }
     }
     return text;
+}
+
+// One feature as a JSON object: what the text line shows, with the value in
+// its JSON type (null when it cannot be read) and no value for a command.
+std::string featureJson(TSR_HANDLE handle, const _TSR_FeatureInfo& feature)
+{
+    std::string json = "{\"name\":" + jsonString(feature.name) +
+                       ",\"type\":" + jsonString(typeName(feature.type)) +
+                       ",\"access\":" + jsonString(accessName(feature.access));
+    const bool range = feature.flags & TSR_FEATURE_HAS_RANGE;
+    const bool increment = feature.flags & TSR_FEATURE_HAS_INCREMENT;
+    if (feature.type == TSR_FEATURE_INTEGER) {
+        if (range) {
+            json += ",\"min\":" + number(feature.intMin) + ",\"max\":" + number(feature.intMax);
+        }
+        if (increment) {
+            json += ",\"increment\":" + number(feature.intIncrement);
+        }
+    } else if (feature.type == TSR_FEATURE_FLOAT) {
+        if (range) {
+            json += ",\"min\":" + jsonNumber(shortest(feature.floatMin)) +
+                    ",\"max\":" + jsonNumber(shortest(feature.floatMax));
+        }
+        if (increment) {
+            json += ",\"increment\":" + jsonNumber(shortest(feature.floatIncrement));
+        }
+    } else if (feature.type == TSR_FEATURE_ENUMERATION) {
+        std::string list;
+        for (const std::string& symbol : symbolsOf(handle, feature)) {
+            list += (list.empty() ? "" : ",") + jsonString(symbol);
+        }
+        json += ",\"symbols\":[" + list + "]";
+    }
+    if (feature.type == TSR_FEATURE_COMMAND || feature.access == TSR_FEATURE_WRITE_ONLY) {
+        return json + "}";
+    }
+    std::string value;
+    if (readText(handle, feature, value) != TSR_OK) {
+        value = "null";
+    } else if (feature.type == TSR_FEATURE_INTEGER || feature.type == TSR_FEATURE_FLOAT) {
+        value = jsonNumber(value);
+    } else if (feature.type != TSR_FEATURE_BOOLEAN) {
+        value = jsonString(value);
+    }
+    return json + ",\"value\":" + value + "}";
 }
 
 int openOrFail(OpenDevice& device, const std::string& key)
@@ -60,8 +115,16 @@ int featuresCommand(const Arguments& given)
 {
     Arguments arguments = given;
     std::string key;
+    bool json = false;
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        if (*it == "--json") {
+            json = true;
+            arguments.erase(it);
+            break;
+        }
+    }
     if (!takeCamera(arguments, key) || !arguments.empty()) {
-        return fail(kUsage, "usage: tssdk-tool features -c KEY");
+        return fail(kUsage, "usage: tssdk-tool features -c KEY [--json]");
     }
     OpenDevice device(key);
     if (openOrFail(device, key) != kSuccess) {
@@ -75,6 +138,12 @@ int featuresCommand(const Arguments& given)
     }
     if (status != TSR_OK) {
         return failCall("cannot list the features of " + key, status);
+    }
+    if (json) {
+        for (const _TSR_FeatureInfo& feature : features) {
+            std::printf("%s\n", featureJson(device.handle(), feature).c_str());
+        }
+        return kSuccess;
     }
     std::printf("%-40s %-11s %-6s %-30s %s\n", "NAME", "TYPE", "ACCESS", "RANGE", "VALUE");
     for (const _TSR_FeatureInfo& feature : features) {

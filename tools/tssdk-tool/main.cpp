@@ -16,8 +16,9 @@ default), as for every program on libTSSDK.
 Commands:
   devices                     every device the SDK sees, any maker: key, maker,
                               address, mask, gateway, validity, interface
-  features -c KEY             the device's features: name, type, access, range
-                              or symbols, value
+  features -c KEY [--json]    the device's features: name, type, access, range
+                              or symbols, value; with --json one JSON object a
+                              feature, a line each
   get -c KEY NAME...          features' values, as NAME=VALUE
   set -c KEY NAME=VALUE...    writes each feature by its own type, then reads it
                               back; a command runs with NAME= (nothing after =)

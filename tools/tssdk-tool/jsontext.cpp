@@ -1,0 +1,44 @@
+#include "jsontext.h"
+
+#include <cstdio>
+
+namespace tool {
+
+std::string jsonString(const std::string& text)
+{
+    std::string json = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            case '\n':
+                json += "\\n";
+                break;
+            case '\t':
+                json += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                    json += escaped;
+                } else {
+                    json += c;
+                }
+        }
+    }
+    return json + "\"";
+}
+
+std::string jsonNumber(const std::string& text)
+{
+    const bool finite = !text.empty() && text.find("inf") == std::string::npos &&
+                        text.find("nan") == std::string::npos;
+    return finite ? text : "null";
+}
+
+}  // namespace tool
