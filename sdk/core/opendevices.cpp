@@ -1,0 +1,21 @@
+#include "opendevices.h"
+
+namespace tssdk {
+
+bool OpenDevices::claim(const std::string& key, uint64_t handleId)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto held = holders_.emplace(key, handleId);
+    return held.second || held.first->second == handleId;
+}
+
+void OpenDevices::release(const std::string& key, uint64_t handleId)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto held = holders_.find(key);
+    if (held != holders_.end() && held->second == handleId) {
+        holders_.erase(held);
+    }
+}
+
+}  // namespace tssdk
