@@ -3,6 +3,7 @@
 // re-addressing, the default configuration, streams, triggers, setters,
 // link loss and restart, two cameras at once.
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -104,6 +105,7 @@ private slots:
     void softwareTriggerGivesOneFramePerTrigger();
     void settersWriteWithinTheCamerasBounds_data();
     void settersWriteWithinTheCamerasBounds();
+    void restoreDefaultSettingsReadsTheCameraBack();
     void twoCamerasStreamAtOnce();
     void linkLossIsSignalledAndRestartBringsTheCameraBack();
 
@@ -116,6 +118,7 @@ private:
 void TestGigePlugin::initTestCase()
 {
     GIGE_REQUIRE_PRIVATE_NETWORK();
+    qInfo("the peer's description: %s", peerDescriptionName(peerDescription()));
     const QList<PeerCameraSpec> cameras{
         {QStringLiteral("127.0.0.2"), kSmallSerial, QStringLiteral("02:54:53:00:01:02"), {}},
         {QStringLiteral("127.0.0.3"), kLargeSerial, QStringLiteral("02:54:53:00:01:03"),
@@ -261,7 +264,8 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds_data()
     QTest::addColumn<quint32>("expected");
 
     // Bounds from our camera description: gain 0..32, sharpness 0..255,
-    // gamma 0..4, frame rate up to 100 per second.
+    // gamma 0..4, frame rate up to 100 per second. The same registers
+    // whether GainRaw and Sharpness are Integer or Float nodes.
     QTest::newRow("exposure 5 ms") << "SetExposeTime" << 5 << 0x120u << 5000u;
     QTest::newRow("gain at the top of the scale") << "SetAdjustPlus" << 64 << 0x110u << 32u;
     QTest::newRow("gain halfway") << "SetAdjustPlus" << 32 << 0x110u << 16u;
@@ -301,6 +305,32 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds()
         camera->SetVMirror(argument != 0);
     }
     QCOMPARE(registerOf(kSmallSerial, address), expected);
+    camera->CameraClose();
+}
+
+void TestGigePlugin::restoreDefaultSettingsReadsTheCameraBack()
+{
+    const auto camera = cameraFor(keyOf(kSmallSerial));
+    QVERIFY(camera->CameraOpen());
+    camera->SetAdjustPlus(32);  // GainRaw 16
+    camera->SetSharp(50);       // Sharpness 127
+    camera->SetGamma(125);      // Gamma 2
+    camera->SetExposeTime(5);   // 5000 us
+    QJsonObject settings{{"speed", 1}};
+    camera->RestoreDefaultSettings(settings, 0);
+    camera->CameraStop();
+
+    // The levels of the host's scales that the camera's values stand at
+    // (the fake camera's user set changes nothing): each setter's inverse.
+    QCOMPARE(settings.value("adjustPlus").toDouble(), 32.0);  // (16 - 0) / 0.5
+    QCOMPARE(settings.value("sharp").toDouble(), double(127.0f / 2.55f));
+    QCOMPARE(settings.value("gamma").toDouble(), 2.0 / double(0.016f));  // the step in single
+    QCOMPARE(settings.value("exposeTime").toDouble(), 5.0);
+    QCOMPARE(registerOf(kSmallSerial, 0x110), 16u);
+    QCOMPARE(registerOf(kSmallSerial, 0x1010), 127u);
+    QCOMPARE(registerOf(kSmallSerial, 0x1018), highWord(2.0));
+    QCOMPARE(registerOf(kSmallSerial, 0x138), 25000u);       // speed 1: 40 per second
+    QCOMPARE(registerOf(kSmallSerial, 0x128), 0x01080001u);  // Mono8 again
     camera->CameraClose();
 }
 
