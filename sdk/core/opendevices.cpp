@@ -2,11 +2,19 @@
 
 namespace tssdk {
 
-bool OpenDevices::claim(const std::string& key, uint64_t handleId)
+bool OpenDevices::claim(const std::string& key, uint64_t handleId,
+                        const std::function<bool(uint64_t holderId)>& lost)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto held = holders_.emplace(key, handleId);
-    return held.second || held.first->second == handleId;
+    if (held.second || held.first->second == handleId) {
+        return true;
+    }
+    if (!lost(held.first->second)) {
+        return false;
+    }
+    held.first->second = handleId;
+    return true;
 }
 
 void OpenDevices::release(const std::string& key, uint64_t handleId)

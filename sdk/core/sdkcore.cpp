@@ -240,7 +240,15 @@ int Core::open(const char* function, TSR_HANDLE handle, int access)
         setLastError("access " + std::to_string(access) + " is not TSR_ACCESS_EXCLUSIVE");
         return TSR_E_INVALID_PARAMETER;
     }
-    if (!openDevices_.claim(entry->key, entry->id)) {
+    const auto holderLost = [this](uint64_t holderId) {
+        const auto holder = handles_.findById(holderId);
+        if (!holder) {
+            return true;
+        }
+        std::lock_guard<std::mutex> lock(holder->mutex);
+        return holder->lost;
+    };
+    if (!openDevices_.claim(entry->key, entry->id, holderLost)) {
         setLastError("device " + entry->key + " is open through another handle");
         return TSR_E_ACCESS_DENIED;
     }

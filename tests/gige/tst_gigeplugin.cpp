@@ -10,9 +10,9 @@
 #include <cstring>
 #include <memory>
 
+#include "framepattern.h"
+#include "hostcamera.h"
 #include "peerprocess.h"
-#include "rampframes.h"
-#include "tarsiercamera.h"
 
 namespace {
 
@@ -30,16 +30,6 @@ QByteArray keyOf(const QString& serial)
     return QByteArrayLiteral("Tarsier-TS-GV1-") + serial.toUtf8();
 }
 
-// A camera object for the key, made as the host makes it.
-std::unique_ptr<TarsierCamera> cameraFor(const QByteArray& key)
-{
-    _cameraInfo info;
-    qstrncpy(info.cameraKey, key.constData(), sizeof info.cameraKey);
-    TarsierCamera factory;
-    return std::unique_ptr<TarsierCamera>(
-        static_cast<TarsierCamera*>(factory.CreateNewCamera(info)));
-}
-
 // Polls the camera as a host does, until count frames were counted or the
 // wait is over; every image handed out must be an intact ramp.
 struct Polled {
@@ -52,7 +42,7 @@ struct Polled {
 Polled poll(TarsierCamera& camera, int count, int width, int height, int waitMs)
 {
     // 1080p frames are checked on every 8th row, to spare sanitizer builds.
-    const size_t rowStep = width * height > 1000000 ? 8 : 1;
+    const int rowStep = width * height > 1000000 ? 8 : 1;
     QByteArray image(width * height, '\0');
     Polled polled;
     int fps = 0;
@@ -62,8 +52,8 @@ Polled poll(TarsierCamera& camera, int count, int width, int height, int waitMs)
     while (polled.counted < count && clock.elapsed() < waitMs) {
         if (camera.GetImage(reinterpret_cast<unsigned char*>(image.data()))) {
             ++polled.images;
-            if (!isIntactRamp(reinterpret_cast<const unsigned char*>(image.constData()),
-                              size_t(image.size()), size_t(width), rowStep)) {
+            if (!framepattern::isWhole(reinterpret_cast<const unsigned char*>(image.constData()),
+                                       width, height, rowStep)) {
                 ++polled.broken;
             }
         }
@@ -173,7 +163,7 @@ void TestGigePlugin::findCamerasKeepsTheVendorsAndReaddressesTheMisconfigured()
 
 void TestGigePlugin::openBringsTheCameraIntoTheDefaultConfiguration()
 {
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
     int width = 0;
     int height = 0;
@@ -209,7 +199,7 @@ void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames()
     QFETCH(int, width);
     QFETCH(int, height);
 
-    const auto camera = cameraFor(keyOf(serial));
+    const auto camera = hostCamera(keyOf(serial));
     QVERIFY(camera->CameraOpen());
     QVERIFY(camera->CameraStart());
     const Polled polled = poll(*camera, 60, width, height, kWaitMs);
@@ -228,7 +218,7 @@ void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames()
 
 void TestGigePlugin::softwareTriggerGivesOneFramePerTrigger()
 {
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
     camera->CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
     QCOMPARE(registerOf(kSmallSerial, 0x300), 1u);  // TriggerMode On
@@ -287,7 +277,7 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds()
     QFETCH(quint32, address);
     QFETCH(quint32, expected);
 
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
     if (setter == "SetExposeTime") {
         camera->SetExposeTime(argument);
@@ -310,7 +300,7 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds()
 
 void TestGigePlugin::restoreDefaultSettingsReadsTheCameraBack()
 {
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
     camera->SetAdjustPlus(32);  // GainRaw 16
     camera->SetSharp(50);       // Sharpness 127
@@ -336,8 +326,8 @@ void TestGigePlugin::restoreDefaultSettingsReadsTheCameraBack()
 
 void TestGigePlugin::twoCamerasStreamAtOnce()
 {
-    const auto small = cameraFor(keyOf(kSmallSerial));
-    const auto large = cameraFor(keyOf(kLargeSerial));
+    const auto small = hostCamera(keyOf(kSmallSerial));
+    const auto large = hostCamera(keyOf(kLargeSerial));
     QVERIFY(small->CameraOpen());
     QVERIFY(large->CameraOpen());
     QVERIFY(small->CameraStart());
@@ -359,7 +349,7 @@ void TestGigePlugin::twoCamerasStreamAtOnce()
 
 void TestGigePlugin::linkLossIsSignalledAndRestartBringsTheCameraBack()
 {
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     LostWatcher watcher;
     QObject::connect(
         camera.get(), &CameraInterface::sigCameraLost, &watcher, [&watcher] { ++watcher.count; },

@@ -1,8 +1,7 @@
-#include <QtGlobal>
-
 #include "TSSDK.h"
 #include "TSSDK_Sim.h"
 #include "devicefixture.h"
+#include "scenebuilder.h"
 
 namespace devicefixture {
 
@@ -24,14 +23,7 @@ constexpr const char* kScene = R"({"cameras": [{
         "Sharpness": {"min": 0, "max": 255, "value": 128},
         "Gamma": {"min": 0, "max": 4, "value": 1}}}]})";
 
-bool loadScene()
-{
-    if (TSR_Sim_LoadScene(kScene) != TSR_OK) {
-        qWarning("the contract scene was refused: %s", TSR_Sim_LastError());
-        return false;
-    }
-    return true;
-}
+bool loadScene() { return simscene::load(kScene); }
 
 }  // namespace
 

@@ -343,6 +343,11 @@ void SdkContractTest::lostDeviceAnswersEachCall()
     QCOMPARE(QString(TSR_LastErrorText()),
              QStringLiteral("TSR_StopGrabbing: device %1 went off the network")
                  .arg(QString(devicefixture::key())));
+    {
+        // The lost handle holds the device that came back no longer.
+        Handle fresh(Handle::Open);
+        QVERIFY(fresh.ready());
+    }
     QCOMPARE(TSR_StatusName(TSR_Close(handle)), "TSR_OK");
     // Closed, it opens the device again.
     QCOMPARE(TSR_StatusName(TSR_Open(handle)), "TSR_OK");
