@@ -158,7 +158,7 @@ QString typeName(int type)
 }
 
 // The states of a handle that a call can meet, as rows of the state table.
-const QStringList kStates{"null", "destroyed", "created", "open", "grabbing"};
+const QStringList kStates{"unknown", "destroyed", "created", "open", "grabbing"};
 
 // What each call answers in the states created, open and grabbing: O for
 // TSR_OK, W for TSR_E_WRONG_STATE. Written out here, not taken from the
@@ -220,7 +220,14 @@ private slots:
         forced = {info.gige.ip, info.gige.subnetMask, info.gige.gateway};
     }
     void cleanupTestCase() { devicefixture::tearDown(); }
-    void init() { QVERIFY(devicefixture::reset()); }
+    void init()
+    {
+        // The state table's calls write only harmless values; every other
+        // test starts from the factory values.
+        if (QTest::currentTestFunction() != QLatin1String("callsAreAnsweredByState")) {
+            QVERIFY(devicefixture::reset());
+        }
+    }
 
     void callsAreAnsweredByState_data();
     void callsAreAnsweredByState();
@@ -269,7 +276,7 @@ void SdkContractTest::callsAreAnsweredByState()
     QFETCH(int, status);
     const auto calls = handlecalls::everyCall(forced);
     QVERIFY(calls.count(function) == 1);
-    if (state == "null" || state == "destroyed") {
+    if (state == "unknown" || state == "destroyed") {
         int neverIssued = 0;
         TSR_HANDLE stale = &neverIssued;
         if (state == "destroyed") {
