@@ -12,6 +12,7 @@
 
 #include "framepattern.h"
 #include "hostcamera.h"
+#include "outputcapture.h"
 #include "peerprocess.h"
 
 namespace {
@@ -279,6 +280,7 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds()
 
     const auto camera = hostCamera(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
+    LogCapture log;
     if (setter == "SetExposeTime") {
         camera->SetExposeTime(argument);
     } else if (setter == "SetAdjustPlus") {
@@ -295,6 +297,8 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds()
         camera->SetVMirror(argument != 0);
     }
     QCOMPARE(registerOf(kSmallSerial, address), expected);
+    // Not a write refused, whatever node type the camera gives the feature.
+    QCOMPARE(log.texts(QtInfoMsg), QStringList());
     camera->CameraClose();
 }
 
