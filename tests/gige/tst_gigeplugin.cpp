@@ -32,7 +32,7 @@ QByteArray keyOf(const QString& serial)
 }
 
 // Polls the camera as a host does, until count frames were counted or the
-// wait is over; every image handed out must be an intact ramp.
+// wait is over; every image handed out must be a whole frame of the pattern.
 struct Polled {
     int counted = 0;
     int images = 0;
