@@ -80,6 +80,11 @@ int getDoubleMax(FeatureNode& node, double& value)
 
 int setDouble(FeatureNode& node, double value)
 {
+    // Not a number lies within no bounds, though a device's own comparisons
+    // may let it through.
+    if (std::isnan(value)) {
+        return TSR_E_OUT_OF_RANGE;
+    }
     if (node.kind() != FeatureKind::Integer) {
         return node.setFloat(value);
     }

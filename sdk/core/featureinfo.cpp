@@ -52,6 +52,10 @@ bool describeFeature(const std::string& name, FeatureNode& node, _TSR_FeatureInf
     std::memcpy(out.name, name.c_str(), name.size() + 1);
     out.type = typeCode(node.kind());
     out.access = accessCode(node.access());
+    // A command is executed, never read, whatever access its register has.
+    if (node.kind() == FeatureKind::Command && out.access == TSR_FEATURE_READ_WRITE) {
+        out.access = TSR_FEATURE_WRITE_ONLY;
+    }
     // What cannot be read (a bound of a write-only node, say) is left out.
     switch (node.kind()) {
         case FeatureKind::Integer:

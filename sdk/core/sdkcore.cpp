@@ -188,6 +188,7 @@ int Core::teardown(HandleEntry& entry)
     }
     if (previous != HandleState::Created) {
         const int closed = entry.device->close();
+        openDevices_.release(entry.key, entry.id);
         status = status != TSR_OK ? status : closed;
     }
     linkEvents_.waitUntilIdle(entry.id);
@@ -235,8 +236,25 @@ int Core::open(const char* function, TSR_HANDLE handle, int access)
         return status;
     }
     const auto& entry = call.entry;
+    if (access != TSR_ACCESS_EXCLUSIVE) {
+        setLastError("access " + std::to_string(access) + " is not TSR_ACCESS_EXCLUSIVE");
+        return TSR_E_INVALID_PARAMETER;
+    }
+    const auto holderLost = [this](uint64_t holderId) {
+        const auto holder = handles_.findById(holderId);
+        if (!holder) {
+            return true;
+        }
+        std::lock_guard<std::mutex> lock(holder->mutex);
+        return holder->lost;
+    };
+    if (!openDevices_.claim(entry->key, entry->id, holderLost)) {
+        setLastError("device " + entry->key + " is open through another handle");
+        return TSR_E_ACCESS_DENIED;
+    }
     status = entry->device->open(access);
     if (status != TSR_OK) {
+        openDevices_.release(entry->key, entry->id);
         return status;
     }
     std::lock_guard<std::mutex> lock(entry->mutex);

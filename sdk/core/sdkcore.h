@@ -20,6 +20,7 @@
 #include "handedoutkeys.h"
 #include "handletable.h"
 #include "linkeventqueue.h"
+#include "opendevices.h"
 
 namespace tssdk {
 
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<Backend> backend_;  // null: unknown backend, every call refused
     HandleTable handles_;
     HandedOutKeys handedOutKeys_;
+    OpenDevices openDevices_;
     LinkEventQueue linkEvents_;
 };
 

@@ -199,7 +199,10 @@ TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType);
  * another thread changes its state answers TSR_E_WRONG_STATE rather than
  * wait. Then the device's own answers: TSR_E_NOT_SUPPORTED (no such
  * feature), TSR_E_OUT_OF_RANGE, TSR_E_ACCESS_DENIED, TSR_E_TIMEOUT,
- * TSR_E_NOT_CONNECTED. On any failure the outputs are left as they were,
+ * TSR_E_NOT_CONNECTED. A device opens through one handle at a time:
+ * TSR_Open/TSR_OpenEx answer TSR_E_ACCESS_DENIED while another handle holds
+ * it, and TSR_OpenEx TSR_E_INVALID_PARAMETER for an access other than
+ * TSR_ACCESS_EXCLUSIVE. On any failure the outputs are left as they were,
  * except TSR_CreateHandle's handle (set to null) and TSR_EnumDevices's list
  * (emptied). */
 
@@ -218,7 +221,11 @@ TSR_API int TSR_StartGrabbing(TSR_HANDLE handle);
 TSR_API int TSR_StopGrabbing(TSR_HANDLE handle);
 TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats);
 
-/* Features, by GenICam name */
+/* Features, by GenICam name. The double calls also serve Integer features
+ * and the integer calls Float ones: a double written to an Integer goes to
+ * the nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3), before
+ * the bounds are checked; a Float reads as the nearest integer likewise, its
+ * minimum rounded up and its maximum down. Not a number is TSR_E_OUT_OF_RANGE. */
 TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name);
 TSR_API int TSR_SetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool value);
 TSR_API int TSR_GetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool* value);

@@ -5,7 +5,10 @@
 #include <QtTest>
 
 #include "TSSDK_Sim.h"
-#include "simcamera.h"
+#include "framepattern.h"
+#include "hostcamera.h"
+#include "scenebuilder.h"
+#include "simhost.h"
 
 namespace {
 
@@ -21,14 +24,13 @@ class AcquisitionStressTest : public QObject {
 private slots:
     void pollingWhileFramesArrive()
     {
-        QVERIFY2(simcamera::load(simcamera::scene(
-                     {simcamera::device(kKey, kWidth, kHeight, 1000.0)})),
+        QVERIFY2(simscene::load(simscene::of({simscene::camera(kKey, kWidth, kHeight, 1000.0)})),
                  TSR_Sim_LastError());
         // With the rate limit never switched on the camera runs at its maximum.
         QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_SetBoolFeatureValue", TSR_E_ERROR, -1), TSR_OK);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QVERIFY(camera->CameraOpen());
-        QCOMPARE(simcamera::feature(kKey, "AcquisitionFrameRateEnable"), QStringLiteral("false"));
+        QCOMPARE(simhost::feature(kKey, "AcquisitionFrameRateEnable"), QStringLiteral("false"));
         QVERIFY(camera->CameraStart());
 
         QByteArray image(kWidth * kHeight, '\0');
@@ -40,8 +42,7 @@ private slots:
         for (int poll = 0; running.elapsed() < 1500 || fetched < 20; ++poll) {
             if (camera->GetImage(reinterpret_cast<unsigned char*>(image.data()))) {
                 ++fetched;
-                if (!simcamera::isPatternFrame(image, kWidth, kHeight))
-                    ++torn;
+                if (!framepattern::isFrame(image, kWidth, kHeight)) ++torn;
             }
             int fps = 0;
             camera->CheckFPS(fps);

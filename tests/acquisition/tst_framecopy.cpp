@@ -9,8 +9,10 @@
 
 #include "TSSDK_Sim.h"
 #include "framecopy.h"
+#include "framepattern.h"
 #include "framesizes.h"
-#include "simcamera.h"
+#include "hostcamera.h"
+#include "scenebuilder.h"
 
 namespace {
 
@@ -141,13 +143,12 @@ private slots:
         QFETCH(int, hostOffset);
         const FrameSize& size = frameSizes[1];
         const QByteArray key = "TSR-FRAMECOPY-0001";
-        QVERIFY2(
-            simcamera::load(simcamera::scene({simcamera::device(key, size.width, size.height)})),
-            TSR_Sim_LastError());
-        const std::unique_ptr<TarsierCamera> camera = simcamera::camera(key);
+        QVERIFY2(simscene::load(simscene::of({simscene::camera(key, size.width, size.height)})),
+                 TSR_Sim_LastError());
+        const std::unique_ptr<TarsierCamera> camera = hostCamera(key);
         QVERIFY(camera->CameraOpen());
 
-        const QByteArray pattern = simcamera::patternFrame(size.width, size.height, 5);
+        const QByteArray pattern = framepattern::frame(size.width, size.height, 5);
         PageBuffer source = allocatePageBuffer(kPage + pattern.size());
         std::memcpy(source.get() + sourceOffset, pattern.constData(), pattern.size());
         _TSR_Frame frame{};

@@ -3,9 +3,11 @@
 #include <QtTest>
 
 #include "TSSDK_Sim.h"
+#include "hostcamera.h"
 #include "int32bits.h"
 #include "outputcapture.h"
-#include "simcamera.h"
+#include "scenebuilder.h"
+#include "simhost.h"
 
 namespace {
 
@@ -64,12 +66,12 @@ class FrameHandOffTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY2(simcamera::load(simcamera::scene({simcamera::device(kKey, kWidth, kHeight)})),
+        QVERIFY2(simscene::load(simscene::of({simscene::camera(kKey, kWidth, kHeight)})),
                  TSR_Sim_LastError());
-        camera = simcamera::camera(kKey);
+        camera = hostCamera(kKey);
         QVERIFY(camera->CameraOpen());
         framesSinceLastCheck(*camera);
-        simcamera::clearCalls();
+        simhost::clearCalls();
     }
 
     void cleanup()
@@ -212,7 +214,7 @@ private slots:
             QCOMPARE(camera->CameraChangeTrig(false), TSR_OK);
             break;
         }
-        QCOMPARE(simcamera::calls(), writes);
+        QCOMPARE(simhost::calls(), writes);
         QByteArray image(kBytes, '\0');
         QCOMPARE(fetch(*camera, image), stillPending);
         // The next frame is new again.
@@ -224,7 +226,7 @@ private slots:
     void softwareTriggerOnAnOpenCamera()
     {
         camera->SoftWareTrig();
-        QCOMPARE(simcamera::calls(),
+        QCOMPARE(simhost::calls(),
                  QStringList{"TSR_ExecuteCommandFeature " + kKey + " TriggerSoftware"});
     }
 

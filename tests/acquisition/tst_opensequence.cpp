@@ -3,8 +3,10 @@
 #include <QtTest>
 
 #include "TSSDK_Sim.h"
+#include "hostcamera.h"
 #include "outputcapture.h"
-#include "simcamera.h"
+#include "scenebuilder.h"
+#include "simhost.h"
 
 namespace {
 
@@ -58,19 +60,19 @@ class OpenSequenceTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY2(simcamera::load(simcamera::scene({simcamera::device(kKey, 64, 16)})),
+        QVERIFY2(simscene::load(simscene::of({simscene::camera(kKey, 64, 16)})),
                  TSR_Sim_LastError());
     }
     void cleanup() { QCOMPARE(TSR_Sim_OpenHandleCount(), 0); }
 
     void openWritesTheDefaultConfigurationInOrder()
     {
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QVERIFY(camera->CameraOpen());
-        QCOMPARE(simcamera::calls(), openCalls(kKey, 64, 16));
-        QCOMPARE(simcamera::feature(kKey, "AcquisitionFrameRate"), QStringLiteral("20"));
-        QCOMPARE(simcamera::feature(kKey, "GevHeartbeatTimeout"), QStringLiteral("1000"));
-        QCOMPARE(simcamera::feature(kKey, "SharpnessEnabled"), QStringLiteral("On"));
+        QCOMPARE(simhost::calls(), openCalls(kKey, 64, 16));
+        QCOMPARE(simhost::feature(kKey, "AcquisitionFrameRate"), QStringLiteral("20"));
+        QCOMPARE(simhost::feature(kKey, "GevHeartbeatTimeout"), QStringLiteral("1000"));
+        QCOMPARE(simhost::feature(kKey, "SharpnessEnabled"), QStringLiteral("On"));
         QCOMPARE(camera->IsCameraConnect(), true);
         int width = 0;
         int height = 0;
@@ -94,40 +96,38 @@ private slots:
     {
         QFETCH(QByteArray, key);
         QFETCH(QStringList, expectedCalls);
-        auto camera = simcamera::camera(key);
+        auto camera = hostCamera(key);
         QCOMPARE(camera->CameraOpen(), false);
-        QCOMPARE(simcamera::calls(), expectedCalls);
+        QCOMPARE(simhost::calls(), expectedCalls);
     }
 
     void undefinedCameraTypeRefusesTheNextOpen()
     {
-        QVERIFY(simcamera::load(
-            simcamera::scene({simcamera::device(kKey, 64, 16, 100.0, R"("cameraType": 255)")})));
-        auto camera = simcamera::camera(kKey);
+        QVERIFY(simscene::load(
+            simscene::of({simscene::camera(kKey, 64, 16, 100.0, R"("cameraType": 255)")})));
+        auto camera = hostCamera(kKey);
         QVERIFY(camera->CameraOpen());
         camera->CameraClose();
-        simcamera::clearCalls();
+        simhost::clearCalls();
         QCOMPARE(camera->CameraOpen(), false);
-        QCOMPARE(simcamera::calls(), QStringList());
+        QCOMPARE(simhost::calls(), QStringList());
     }
 
     void failedOpenKeepsItsHandleUntilClose()
     {
         QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_OpenEx", TSR_E_ERROR, 1), TSR_OK);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QCOMPARE(camera->CameraOpen(), false);
-        QCOMPARE(simcamera::calls(),
-                 (QStringList{"TSR_CreateHandle " + kKey, "TSR_OpenEx " + kKey}));
+        QCOMPARE(simhost::calls(), (QStringList{"TSR_CreateHandle " + kKey, "TSR_OpenEx " + kKey}));
         QCOMPARE(TSR_Sim_OpenHandleCount(), 1);
 
-        simcamera::clearCalls();
+        simhost::clearCalls();
         camera->CameraClose();
-        QCOMPARE(simcamera::calls(),
-                 (QStringList{"TSR_Close " + kKey, "TSR_DestroyHandle " + kKey}));
+        QCOMPARE(simhost::calls(), (QStringList{"TSR_Close " + kKey, "TSR_DestroyHandle " + kKey}));
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
-        simcamera::clearCalls();
+        simhost::clearCalls();
         camera->CameraClose();
-        QCOMPARE(simcamera::calls(), QStringList());
+        QCOMPARE(simhost::calls(), QStringList());
     }
 
     void openOverAHeldHandleReleasesItFirst_data()
@@ -141,13 +141,13 @@ private slots:
     {
         QFETCH(bool, firstOpenFails);
         if (firstOpenFails) QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_OpenEx", TSR_E_ERROR, 1), TSR_OK);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QCOMPARE(camera->CameraOpen(), !firstOpenFails);
-        simcamera::clearCalls();
+        simhost::clearCalls();
 
         // Without the release the device would refuse the second handle.
         QVERIFY(camera->CameraOpen());
-        const QStringList calls = simcamera::calls();
+        const QStringList calls = simhost::calls();
         QCOMPARE(calls.mid(0, 3), (QStringList{"TSR_Close " + kKey, "TSR_DestroyHandle " + kKey,
                                                "TSR_CreateHandle " + kKey}));
         QCOMPARE(calls.mid(2), openCalls(kKey, 64, 16));
@@ -172,7 +172,7 @@ private slots:
         QFETCH(qint64, width);
         QFETCH(qint64, height);
         QFETCH(bool, colour);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         camera->SetColor(colour);
         // Opened once at a size that fits: its buffer stays after closing.
         QVERIFY(camera->CameraOpen());
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(TSR_Sim_MisreportIntFeature(kKey.constData(), "Width", width), TSR_OK);
         QCOMPARE(TSR_Sim_MisreportIntFeature(kKey.constData(), "Height", height), TSR_OK);
         QCOMPARE(camera->CameraOpen(), false);
-        const QStringList calls = simcamera::calls();
+        const QStringList calls = simhost::calls();
         QCOMPARE(calls.mid(calls.size() - 3),
                  (QStringList{"TSR_AttachGrabbing " + kKey, "TSR_Close " + kKey,
                               "TSR_DestroyHandle " + kKey}));
@@ -194,9 +194,9 @@ private slots:
         QCOMPARE(h, 16);
 
         // No handle is left to start.
-        simcamera::clearCalls();
+        simhost::clearCalls();
         QCOMPARE(camera->CameraStart(), false);
-        QCOMPARE(simcamera::calls(), QStringList());
+        QCOMPARE(simhost::calls(), QStringList());
     }
 
     void bytesHandedOutPerFrame_data()
@@ -216,10 +216,10 @@ private slots:
         QFETCH(bool, sizeReadsFail);
         QFETCH(int, width);
         QFETCH(int, height);
-        QVERIFY(simcamera::load(simcamera::scene({simcamera::device(kKey, 640, 480)})));
+        QVERIFY(simscene::load(simscene::of({simscene::camera(kKey, 640, 480)})));
         if (sizeReadsFail)
             QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_GetIntFeatureValue", TSR_E_TIMEOUT, 2), TSR_OK);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         camera->SetColor(colour);
         QVERIFY(camera->CameraOpen());
         int w = 0;
@@ -242,7 +242,7 @@ private slots:
     void colourFlagTakesEffectAtTheNextOpen()
     {
         constexpr int pixels = 64 * 16;
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QVERIFY(camera->CameraOpen());
         camera->SetColor(true);
         deliver(*camera, QByteArray(pixels, '\x22'));
@@ -278,12 +278,12 @@ private slots:
         QFETCH(ClosedCall, call);
         QFETCH(QStringList, expectedCalls);
         for (bool wasOpen : {false, true}) {
-            auto camera = simcamera::camera(kKey);
+            auto camera = hostCamera(kKey);
             if (wasOpen) {
                 QVERIFY(camera->CameraOpen());
                 camera->CameraClose();
             }
-            simcamera::clearCalls();
+            simhost::clearCalls();
             StdoutCapture output;
             switch (call) {
                 case ClosedCall::Start:
@@ -303,7 +303,7 @@ private slots:
                     break;
             }
             QCOMPARE(output.text(), QString());
-            QCOMPARE(simcamera::calls(), expectedCalls);
+            QCOMPARE(simhost::calls(), expectedCalls);
         }
     }
 
@@ -324,26 +324,26 @@ private slots:
         QCOMPARE(
             TSR_Sim_FailCall(kKey, openFails ? "TSR_OpenEx" : "TSR_StartGrabbing", TSR_E_ERROR, 1),
             TSR_OK);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QCOMPARE(camera->CameraOpen(), !openFails);
-        simcamera::clearCalls();
+        simhost::clearCalls();
         StdoutCapture output;
         QCOMPARE(camera->CameraStart(), false);
         QCOMPARE(output.text(), message);
-        QCOMPARE(simcamera::calls(), QStringList{"TSR_StartGrabbing " + kKey});
+        QCOMPARE(simhost::calls(), QStringList{"TSR_StartGrabbing " + kKey});
         camera->CameraClose();
     }
 
     void startAndStop()
     {
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QVERIFY(camera->CameraOpen());
-        simcamera::clearCalls();
+        simhost::clearCalls();
         StdoutCapture output;
         QCOMPARE(camera->CameraStart(), true);
         QCOMPARE(camera->CameraStop(), TSR_OK);
         QCOMPARE(output.text(), QString());
-        QCOMPARE(simcamera::calls(),
+        QCOMPARE(simhost::calls(),
                  (QStringList{"TSR_StartGrabbing " + kKey, "TSR_StopGrabbing " + kKey}));
         camera->CameraClose();
     }
@@ -362,13 +362,13 @@ private slots:
         QFETCH(bool, openFails);
         QFETCH(bool, started);
         if (openFails) QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_OpenEx", TSR_E_ERROR, 1), TSR_OK);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QCOMPARE(camera->CameraOpen(), !openFails);
         if (started) QVERIFY(camera->CameraStart());
-        simcamera::clearCalls();
+        simhost::clearCalls();
         camera.reset();
-        QCOMPARE(simcamera::calls(), (QStringList{"TSR_StopGrabbing " + kKey, "TSR_Close " + kKey,
-                                                  "TSR_DestroyHandle " + kKey}));
+        QCOMPARE(simhost::calls(), (QStringList{"TSR_StopGrabbing " + kKey, "TSR_Close " + kKey,
+                                                "TSR_DestroyHandle " + kKey}));
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
     }
 };

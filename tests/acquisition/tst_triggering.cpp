@@ -2,7 +2,10 @@
 #include <QtTest>
 
 #include "TSSDK_Sim.h"
-#include "simcamera.h"
+#include "framepattern.h"
+#include "hostcamera.h"
+#include "scenebuilder.h"
+#include "simhost.h"
 
 namespace {
 
@@ -52,9 +55,9 @@ class TriggeringTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY2(simcamera::load(simcamera::scene({simcamera::device(kKey, kWidth, kHeight)})),
+        QVERIFY2(simscene::load(simscene::of({simscene::camera(kKey, kWidth, kHeight)})),
                  TSR_Sim_LastError());
-        camera = simcamera::camera(kKey);
+        camera = hostCamera(kKey);
         QVERIFY(camera->CameraOpen());
         framesCounted = 0;
         countFrames();
@@ -71,11 +74,11 @@ private slots:
 
     void freeRunningDeliversWholeFrames()
     {
-        QCOMPARE(simcamera::feature(kKey, "AcquisitionFrameRate"), QStringLiteral("20"));
+        QCOMPARE(simhost::feature(kKey, "AcquisitionFrameRate"), QStringLiteral("20"));
         QVERIFY(camera->CameraStart());
         QByteArray image(kWidth * kHeight, '\0');
-        QVERIFY(simcamera::waitForImage(*camera, image, kWaitMs));
-        QVERIFY(simcamera::isPatternFrame(image, kWidth, kHeight));
+        QVERIFY(simhost::waitForImage(*camera, image, kWaitMs));
+        QVERIFY(framepattern::isFrame(image, kWidth, kHeight));
         QTRY_VERIFY_WITH_TIMEOUT(countFrames() >= 3, kWaitMs);
     }
 
@@ -112,7 +115,7 @@ private slots:
             QByteArray image;
             QVERIFY(fetch(image));
             int n = -1;
-            QVERIFY(simcamera::isPatternFrame(image, kWidth, kHeight, &n));
+            QVERIFY(framepattern::isFrame(image, kWidth, kHeight, &n));
             QCOMPARE(n, expected - 1);
         }
         fire(wrong);

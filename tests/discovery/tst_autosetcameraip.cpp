@@ -7,7 +7,7 @@
 #include "discoveryaddresses.h"
 #include "discoveryrecords.h"
 #include "outputcapture.h"
-#include "simcamera.h"
+#include "simhost.h"
 #include "tarsiercamera.h"
 
 using namespace discoveryrecords;
@@ -70,7 +70,7 @@ void AutoSetCameraIP::init()
     gTSEnumeratedIPs.clear();
     // A fresh scene also drops the failures a case injected.
     QCOMPARE(TSR_Sim_LoadScene(nullptr), TSR_OK);
-    simcamera::clearCalls();
+    simhost::clearCalls();
 }
 
 void AutoSetCameraIP::validConfigurationStays_data()
@@ -95,7 +95,7 @@ void AutoSetCameraIP::validConfigurationStays()
 
     QCOMPARE(result, 0);
     QCOMPARE(gTSIPList, (QStringList{"192.168.10.1", "192.168.10.50"}));
-    QCOMPARE(simcamera::calls(), QStringList());
+    QCOMPARE(simhost::calls(), QStringList());
     QVERIFY(log.messages().isEmpty());
     QCOMPARE(out.text(), QString());
 }
@@ -166,7 +166,7 @@ void AutoSetCameraIP::listedAddress()
             autoSetCameraIP(device);
     }
     const QStringList listed = gTSIPList;
-    simcamera::clearCalls();
+    simhost::clearCalls();
     LogCapture log;
     StdoutCapture out;
 
@@ -180,7 +180,7 @@ void AutoSetCameraIP::listedAddress()
         // Left alone: no pause, no SDK call, its address not appended again.
         QCOMPARE(result, 0);
         QVERIFY(log.messages().isEmpty());
-        QCOMPARE(simcamera::calls(), QStringList());
+        QCOMPARE(simhost::calls(), QStringList());
         QCOMPARE(gTSIPList, expected);
         QCOMPARE(out.text(), QString());
     } else {
@@ -315,7 +315,7 @@ void AutoSetCameraIP::fewerThanFourParts()
                                         "address left as it is")
                              .arg(QString::fromLatin1(interfaceIp))});
     QCOMPARE(gTSIPList, QStringList());
-    QCOMPARE(simcamera::calls(), QStringList());
+    QCOMPARE(simhost::calls(), QStringList());
     QCOMPARE(out.text(), QString());
 }
 
@@ -368,7 +368,7 @@ void AutoSetCameraIP::everyCandidateTaken()
                                         "left as it is")
                              .arg(QString::fromLatin1(interfaceIp))});
     QCOMPARE(gTSIPList, taken);
-    QCOMPARE(simcamera::calls(), QStringList());
+    QCOMPARE(simhost::calls(), QStringList());
     QCOMPARE(out.text(), QString());
 }
 
@@ -390,7 +390,7 @@ void AutoSetCameraIP::success()
     gTSIPList = QStringList{"192.168.10.1", "192.168.10.21"};
     const QString key = QString::fromLatin1(invalidCamera);
     const _TSR_DeviceInfo device = enumerated(invalidCamera);
-    simcamera::clearCalls();
+    simhost::clearCalls();
     LogCapture log;
     StdoutCapture out;
 
@@ -405,7 +405,7 @@ void AutoSetCameraIP::success()
                               "[192.168.10.253]",
                           R"(("192.168.10.1", "192.168.10.21", "192.168.10.253"))"}));
     QCOMPARE(out.text(), QString());
-    QCOMPARE(simcamera::calls(),
+    QCOMPARE(simhost::calls(),
              (QStringList{
                  "TSR_CreateHandle " + key,
                  "TSR_GIGE_ForceIpAddress " + key + " 192.168.10.253 255.255.255.0 0.0.0.0",
@@ -424,8 +424,8 @@ void AutoSetCameraIP::success()
     QCOMPARE(QByteArray(now.gige.ip), QByteArray("192.168.10.253"));
     QCOMPARE(QByteArray(now.gige.subnetMask), QByteArray("255.255.255.0"));
     QCOMPARE(QByteArray(now.gige.ipConfigValidity), QByteArray("Valid"));
-    QCOMPARE(simcamera::feature(invalidCamera, "GevCurrentIPConfigurationPersistentIP"), "true");
-    QCOMPARE(simcamera::feature(invalidCamera, "GevPersistentIPAddress"), "192.168.10.253");
+    QCOMPARE(simhost::feature(invalidCamera, "GevCurrentIPConfigurationPersistentIP"), "true");
+    QCOMPARE(simhost::feature(invalidCamera, "GevPersistentIPAddress"), "192.168.10.253");
 }
 
 void AutoSetCameraIP::sdkFailure_data()
@@ -502,7 +502,7 @@ void AutoSetCameraIP::sdkFailure()
         QCOMPARE(TSR_Sim_FailCall(invalidCamera, function, status, 1), TSR_OK);
     else
         QCOMPARE(TSR_Sim_FailFeatureCall(invalidCamera, function, feature, status, 1), TSR_OK);
-    simcamera::clearCalls();
+    simhost::clearCalls();
     LogCapture log;
     StdoutCapture out;
 

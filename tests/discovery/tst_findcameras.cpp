@@ -6,7 +6,8 @@
 #include "discoveryaddresses.h"
 #include "discoveryrecords.h"
 #include "outputcapture.h"
-#include "simcamera.h"
+#include "scenebuilder.h"
+#include "simhost.h"
 #include "tarsiercamera.h"
 
 using namespace discoveryrecords;
@@ -16,7 +17,7 @@ namespace {
 // A camera on the default interface 192.168.10.1/24; extra fields appended.
 QByteArray camera(const QByteArray& key, const QByteArray& extra = {})
 {
-    return simcamera::device(key, 64, 48, 30.0, extra);
+    return simscene::camera(key, 64, 48, 30.0, extra);
 }
 
 QByteArray keyField(const QByteArray& key)
@@ -40,8 +41,8 @@ QStringList deviceAddresses()
 }
 
 const QByteArray twoAtOneAddress =
-    simcamera::scene({camera("TSR-SAME-0001", "\"ip\": \"192.168.10.50\""),
-                      camera("TSR-SAME-0002", "\"ip\": \"192.168.10.50\"")});
+    simscene::of({camera("TSR-SAME-0001", "\"ip\": \"192.168.10.50\""),
+                  camera("TSR-SAME-0002", "\"ip\": \"192.168.10.50\"")});
 
 }  // namespace
 
@@ -100,21 +101,21 @@ void FindCameras::vendorTest()
 {
     QFETCH(QByteArray, manufacturer);
     QFETCH(bool, retained);
-    QVERIFY(simcamera::load(simcamera::scene(
-        {camera("TSR-VEND-0001", "\"manufacturerInfo\": \"" + manufacturer + "\"")})));
+    QVERIFY(simscene::load(
+        simscene::of({camera("TSR-VEND-0001", "\"manufacturerInfo\": \"" + manufacturer + "\"")})));
     TarsierCamera factory;
 
     const QVector<_cameraInfo> cameras = factory.FindCameras();
 
     QCOMPARE(cameras.size(), retained ? 1 : 0);
     QCOMPARE(gTSIPList, (retained ? QStringList{"192.168.10.1", "192.168.10.100"} : QStringList()));
-    QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+    QCOMPARE(simhost::calls(), QStringList{"TSR_EnumDevices -"});
 }
 
 void FindCameras::recordsFollowTheSdkOrder()
 {
     const QByteArray other = "\"manufacturerInfo\": \"Other Optics\"";
-    QVERIFY(simcamera::load(simcamera::scene({
+    QVERIFY(simscene::load(simscene::of({
         camera("OTH-SKIP-0001", other),
         camera("TSR-KEEP-0001"),
         camera("OTH-SKIP-0002", other),
@@ -141,12 +142,12 @@ void FindCameras::recordsFollowTheSdkOrder()
 
 void FindCameras::noDevice()
 {
-    QVERIFY(simcamera::load(R"({"cameras": []})"));
+    QVERIFY(simscene::load(R"({"cameras": []})"));
     TarsierCamera factory;
 
     QCOMPARE(factory.FindCameras().size(), 0);
     QCOMPARE(gTSIPList, QStringList());
-    QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+    QCOMPARE(simhost::calls(), QStringList{"TSR_EnumDevices -"});
 }
 
 void FindCameras::builtInScene()
@@ -180,7 +181,7 @@ void FindCameras::builtInScene()
 
 void FindCameras::sameAddressInOneDiscovery()
 {
-    QVERIFY(simcamera::load(twoAtOneAddress));
+    QVERIFY(simscene::load(twoAtOneAddress));
     TarsierCamera factory;
     LogCapture log;
 
@@ -202,7 +203,7 @@ void FindCameras::repeatedDiscoveryTouchesNoSettledCamera_data()
     // another maker's camera.
     QTest::newRow("built-in scene") << QByteArray() << 1;
     QTest::newRow("two cameras at one address") << twoAtOneAddress << 1;
-    QTest::newRow("one valid camera") << simcamera::scene({camera("TSR-ONCE-0001")}) << 0;
+    QTest::newRow("one valid camera") << simscene::of({camera("TSR-ONCE-0001")}) << 0;
 }
 
 void FindCameras::repeatedDiscoveryTouchesNoSettledCamera()
@@ -210,21 +211,21 @@ void FindCameras::repeatedDiscoveryTouchesNoSettledCamera()
     QFETCH(QByteArray, scene);
     QFETCH(int, readdressed);
     QCOMPARE(TSR_Sim_LoadScene(scene.isEmpty() ? nullptr : scene.constData()), TSR_OK);
-    simcamera::clearCalls();
+    simhost::clearCalls();
     TarsierCamera factory;
     LogCapture log;
 
     const QVector<_cameraInfo> first = factory.FindCameras();
-    QCOMPARE(simcamera::calls().count(QStringLiteral("TSR_EnumDevices -")), 1);
+    QCOMPARE(simhost::calls().count(QStringLiteral("TSR_EnumDevices -")), 1);
     QCOMPARE(functionsCalled().count(QStringLiteral("TSR_GIGE_ForceIpAddress")), readdressed);
     const QStringList listed = gTSIPList;
     const QStringList settled = deviceAddresses();
 
     for (int again = 1; again <= 2; ++again) {
-        simcamera::clearCalls();
+        simhost::clearCalls();
         const QVector<_cameraInfo> cameras = factory.FindCameras();
 
-        QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+        QCOMPARE(simhost::calls(), QStringList{"TSR_EnumDevices -"});
         QCOMPARE(cameras.size(), first.size());
         QCOMPARE(gTSIPList, listed);
         QCOMPARE(deviceAddresses(), settled);
@@ -233,24 +234,23 @@ void FindCameras::repeatedDiscoveryTouchesNoSettledCamera()
 
 void FindCameras::duplicateMetLaterReaddressedOnce()
 {
-    QVERIFY(
-        simcamera::load(simcamera::scene({camera("TSR-SAME-0001", "\"ip\": \"192.168.10.50\"")})));
+    QVERIFY(simscene::load(simscene::of({camera("TSR-SAME-0001", "\"ip\": \"192.168.10.50\"")})));
     TarsierCamera factory;
     LogCapture log;
     QCOMPARE(factory.FindCameras().size(), 1);
 
     // A second camera at the same address joins the network.
-    QVERIFY(simcamera::load(twoAtOneAddress));
+    QVERIFY(simscene::load(twoAtOneAddress));
     QCOMPARE(factory.FindCameras().size(), 2);
     QCOMPARE(functionsCalled().count(QStringLiteral("TSR_GIGE_ForceIpAddress")), 1);
-    QVERIFY(simcamera::calls().contains(
+    QVERIFY(simhost::calls().contains(
         "TSR_GIGE_ForceIpAddress TSR-SAME-0002 192.168.10.253 255.255.255.0 0.0.0.0"));
     QCOMPARE(ipOf("TSR-SAME-0001"), QByteArray("192.168.10.50"));
     QCOMPARE(ipOf("TSR-SAME-0002"), QByteArray("192.168.10.253"));
 
-    simcamera::clearCalls();
+    simhost::clearCalls();
     QCOMPARE(factory.FindCameras().size(), 2);
-    QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+    QCOMPARE(simhost::calls(), QStringList{"TSR_EnumDevices -"});
     QCOMPARE(gTSIPList, (QStringList{"192.168.10.1", "192.168.10.50", "192.168.10.253"}));
 }
 
@@ -272,7 +272,7 @@ void FindCameras::narrowSubnet()
     QFETCH(QByteArray, mask);
     QFETCH(QByteArray, address);
     const QByteArray key = "TSR-NARROW-001";
-    QVERIFY(simcamera::load(simcamera::scene(
+    QVERIFY(simscene::load(simscene::of(
         {camera(key, R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0", "interface": {"ip": ")" +
                          interfaceIp + R"(", "subnetMask": ")" + mask + R"("})")})));
     TarsierCamera factory;
@@ -285,9 +285,9 @@ void FindCameras::narrowSubnet()
     QCOMPARE(QByteArray(now.gige.subnetMask), mask);
     QCOMPARE(QByteArray(now.gige.ipConfigValidity), QByteArray("Valid"));
     // Reachable where it is, so never forced again.
-    simcamera::clearCalls();
+    simhost::clearCalls();
     QCOMPARE(factory.FindCameras().size(), 1);
-    QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+    QCOMPARE(simhost::calls(), QStringList{"TSR_EnumDevices -"});
 }
 
 void FindCameras::addressOfAnotherDeviceSkipped_data()
@@ -310,7 +310,7 @@ void FindCameras::addressOfAnotherDeviceSkipped()
     const QByteArray key = "TSR-MOVE-0001";
     // The camera to re-address comes first: the others' addresses are noted
     // before any camera is handled.
-    QVERIFY(simcamera::load(simcamera::scene(
+    QVERIFY(simscene::load(simscene::of(
         {camera(key, R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0")"), holder})));
     TarsierCamera factory;
     LogCapture log;
@@ -326,10 +326,10 @@ void FindCameras::noFreeAddressForcesNothing()
     // A /30 has two hosts: the interface and a valid camera hold them.
     const QByteArray slash30 =
         R"("interface": {"ip": "10.0.5.1", "subnetMask": "255.255.255.252"})";
-    QVERIFY(simcamera::load(simcamera::scene(
-        {camera("TSR-FULL-0001", R"("ip": "10.0.5.2", )" + slash30),
-         camera("TSR-FULL-0002",
-                R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0", )" + slash30)})));
+    QVERIFY(simscene::load(
+        simscene::of({camera("TSR-FULL-0001", R"("ip": "10.0.5.2", )" + slash30),
+                      camera("TSR-FULL-0002",
+                             R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0", )" + slash30)})));
     TarsierCamera factory;
     LogCapture log;
     StdoutCapture out;
@@ -337,7 +337,7 @@ void FindCameras::noFreeAddressForcesNothing()
     const QVector<_cameraInfo> cameras = factory.FindCameras();
 
     QCOMPARE(cameras.size(), 2);
-    QCOMPARE(simcamera::calls(), QStringList{"TSR_EnumDevices -"});
+    QCOMPARE(simhost::calls(), QStringList{"TSR_EnumDevices -"});
     QCOMPARE(
         log.texts(QtDebugMsg),
         QStringList{"No free address left in the subnet of [10.0.5.1]; address left as it is"});
@@ -348,8 +348,8 @@ void FindCameras::noFreeAddressForcesNothing()
 
 void FindCameras::failedChangeStillDescribed()
 {
-    QVERIFY(simcamera::load(simcamera::scene(
-        {camera("TSR-FAIL-0001", R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0",
+    QVERIFY(simscene::load(
+        simscene::of({camera("TSR-FAIL-0001", R"("ip": "169.254.3.3", "subnetMask": "255.255.0.0",
                             "failures": [{"function": "TSR_GIGE_ForceIpAddress", "status": -101}])")})));
     TarsierCamera factory;
     LogCapture log;
@@ -380,7 +380,7 @@ void FindCameras::listedKeysOpenTheirCameras_data()
 void FindCameras::listedKeysOpenTheirCameras()
 {
     QFETCH(QByteArray, key);
-    QVERIFY2(simcamera::load(simcamera::scene({camera(key, "\"vendorName\": \"M\xc3\xbcller\"")})),
+    QVERIFY2(simscene::load(simscene::of({camera(key, "\"vendorName\": \"M\xc3\xbcller\"")})),
              TSR_Sim_LastError());
     TarsierCamera factory;
     const QVector<_cameraInfo> cameras = factory.FindCameras();
@@ -394,12 +394,12 @@ void FindCameras::listedKeysOpenTheirCameras()
 
 void FindCameras::countIsFixed()
 {
-    QVERIFY(simcamera::load(simcamera::scene({camera("TSR-CNT-00001")})));
+    QVERIFY(simscene::load(simscene::of({camera("TSR-CNT-00001")})));
     TarsierCamera factory;
 
     QCOMPARE(factory.FindCamerasCount(true), 12);
     QCOMPARE(factory.FindCamerasCount(false), 12);
-    QCOMPARE(simcamera::calls(), QStringList());
+    QCOMPARE(simhost::calls(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(FindCameras)

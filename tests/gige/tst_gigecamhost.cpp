@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "camhostprocess.h"
+#include "framepattern.h"
 #include "peerprocess.h"
-#include "rampframes.h"
 
 namespace {
 
@@ -107,8 +107,7 @@ void TestGigeCamhost::savesIntactFrames()
     QVERIFY2(readPgm(folder.filePath(file), width, height, pixels), qPrintable(run.out));
     QCOMPARE(width, 640);
     QCOMPARE(height, 480);
-    QVERIFY(isIntactRamp(reinterpret_cast<const unsigned char*>(pixels.constData()),
-                         size_t(pixels.size()), size_t(width)));
+    QVERIFY(framepattern::isFrame(pixels, width, height));
 }
 
 QTEST_GUILESS_MAIN(TestGigeCamhost)

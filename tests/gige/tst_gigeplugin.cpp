@@ -3,15 +3,17 @@
 // re-addressing, the default configuration, streams, triggers, setters,
 // link loss and restart, two cameras at once.
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
 #include <cstring>
 #include <memory>
 
+#include "framepattern.h"
+#include "hostcamera.h"
+#include "outputcapture.h"
 #include "peerprocess.h"
-#include "rampframes.h"
-#include "tarsiercamera.h"
 
 namespace {
 
@@ -29,18 +31,8 @@ QByteArray keyOf(const QString& serial)
     return QByteArrayLiteral("Tarsier-TS-GV1-") + serial.toUtf8();
 }
 
-// A camera object for the key, made as the host makes it.
-std::unique_ptr<TarsierCamera> cameraFor(const QByteArray& key)
-{
-    _cameraInfo info;
-    qstrncpy(info.cameraKey, key.constData(), sizeof info.cameraKey);
-    TarsierCamera factory;
-    return std::unique_ptr<TarsierCamera>(
-        static_cast<TarsierCamera*>(factory.CreateNewCamera(info)));
-}
-
 // Polls the camera as a host does, until count frames were counted or the
-// wait is over; every image handed out must be an intact ramp.
+// wait is over; every image handed out must be a whole frame of the pattern.
 struct Polled {
     int counted = 0;
     int images = 0;
@@ -51,7 +43,7 @@ struct Polled {
 Polled poll(TarsierCamera& camera, int count, int width, int height, int waitMs)
 {
     // 1080p frames are checked on every 8th row, to spare sanitizer builds.
-    const size_t rowStep = width * height > 1000000 ? 8 : 1;
+    const int rowStep = width * height > 1000000 ? 8 : 1;
     QByteArray image(width * height, '\0');
     Polled polled;
     int fps = 0;
@@ -61,8 +53,8 @@ Polled poll(TarsierCamera& camera, int count, int width, int height, int waitMs)
     while (polled.counted < count && clock.elapsed() < waitMs) {
         if (camera.GetImage(reinterpret_cast<unsigned char*>(image.data()))) {
             ++polled.images;
-            if (!isIntactRamp(reinterpret_cast<const unsigned char*>(image.constData()),
-                              size_t(image.size()), size_t(width), rowStep)) {
+            if (!framepattern::isWhole(reinterpret_cast<const unsigned char*>(image.constData()),
+                                       width, height, rowStep)) {
                 ++polled.broken;
             }
         }
@@ -104,6 +96,7 @@ private slots:
     void softwareTriggerGivesOneFramePerTrigger();
     void settersWriteWithinTheCamerasBounds_data();
     void settersWriteWithinTheCamerasBounds();
+    void restoreDefaultSettingsReadsTheCameraBack();
     void twoCamerasStreamAtOnce();
     void linkLossIsSignalledAndRestartBringsTheCameraBack();
 
@@ -116,6 +109,7 @@ private:
 void TestGigePlugin::initTestCase()
 {
     GIGE_REQUIRE_PRIVATE_NETWORK();
+    qInfo("the peer's description: %s", peerDescriptionName(peerDescription()));
     const QList<PeerCameraSpec> cameras{
         {QStringLiteral("127.0.0.2"), kSmallSerial, QStringLiteral("02:54:53:00:01:02"), {}},
         {QStringLiteral("127.0.0.3"), kLargeSerial, QStringLiteral("02:54:53:00:01:03"),
@@ -170,7 +164,7 @@ void TestGigePlugin::findCamerasKeepsTheVendorsAndReaddressesTheMisconfigured()
 
 void TestGigePlugin::openBringsTheCameraIntoTheDefaultConfiguration()
 {
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
     int width = 0;
     int height = 0;
@@ -206,7 +200,7 @@ void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames()
     QFETCH(int, width);
     QFETCH(int, height);
 
-    const auto camera = cameraFor(keyOf(serial));
+    const auto camera = hostCamera(keyOf(serial));
     QVERIFY(camera->CameraOpen());
     QVERIFY(camera->CameraStart());
     const Polled polled = poll(*camera, 60, width, height, kWaitMs);
@@ -225,7 +219,7 @@ void TestGigePlugin::streamsAtTheConfiguredRateWithIntactFrames()
 
 void TestGigePlugin::softwareTriggerGivesOneFramePerTrigger()
 {
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
     camera->CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
     QCOMPARE(registerOf(kSmallSerial, 0x300), 1u);  // TriggerMode On
@@ -261,7 +255,8 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds_data()
     QTest::addColumn<quint32>("expected");
 
     // Bounds from our camera description: gain 0..32, sharpness 0..255,
-    // gamma 0..4, frame rate up to 100 per second.
+    // gamma 0..4, frame rate up to 100 per second. The same registers
+    // whether GainRaw and Sharpness are Integer or Float nodes.
     QTest::newRow("exposure 5 ms") << "SetExposeTime" << 5 << 0x120u << 5000u;
     QTest::newRow("gain at the top of the scale") << "SetAdjustPlus" << 64 << 0x110u << 32u;
     QTest::newRow("gain halfway") << "SetAdjustPlus" << 32 << 0x110u << 16u;
@@ -283,8 +278,9 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds()
     QFETCH(quint32, address);
     QFETCH(quint32, expected);
 
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     QVERIFY(camera->CameraOpen());
+    LogCapture log;
     if (setter == "SetExposeTime") {
         camera->SetExposeTime(argument);
     } else if (setter == "SetAdjustPlus") {
@@ -301,13 +297,41 @@ void TestGigePlugin::settersWriteWithinTheCamerasBounds()
         camera->SetVMirror(argument != 0);
     }
     QCOMPARE(registerOf(kSmallSerial, address), expected);
+    // Not a write refused, whatever node type the camera gives the feature.
+    QCOMPARE(log.texts(QtInfoMsg), QStringList());
+    camera->CameraClose();
+}
+
+void TestGigePlugin::restoreDefaultSettingsReadsTheCameraBack()
+{
+    const auto camera = hostCamera(keyOf(kSmallSerial));
+    QVERIFY(camera->CameraOpen());
+    camera->SetAdjustPlus(32);  // GainRaw 16
+    camera->SetSharp(50);       // Sharpness 127
+    camera->SetGamma(125);      // Gamma 2
+    camera->SetExposeTime(5);   // 5000 us
+    QJsonObject settings{{"speed", 1}};
+    camera->RestoreDefaultSettings(settings, 0);
+    camera->CameraStop();
+
+    // The levels of the host's scales that the camera's values stand at
+    // (the fake camera's user set changes nothing): each setter's inverse.
+    QCOMPARE(settings.value("adjustPlus").toDouble(), 32.0);  // (16 - 0) / 0.5
+    QCOMPARE(settings.value("sharp").toDouble(), double(127.0f / 2.55f));
+    QCOMPARE(settings.value("gamma").toDouble(), 2.0 / double(0.016f));  // the step in single
+    QCOMPARE(settings.value("exposeTime").toDouble(), 5.0);
+    QCOMPARE(registerOf(kSmallSerial, 0x110), 16u);
+    QCOMPARE(registerOf(kSmallSerial, 0x1010), 127u);
+    QCOMPARE(registerOf(kSmallSerial, 0x1018), highWord(2.0));
+    QCOMPARE(registerOf(kSmallSerial, 0x138), 25000u);       // speed 1: 40 per second
+    QCOMPARE(registerOf(kSmallSerial, 0x128), 0x01080001u);  // Mono8 again
     camera->CameraClose();
 }
 
 void TestGigePlugin::twoCamerasStreamAtOnce()
 {
-    const auto small = cameraFor(keyOf(kSmallSerial));
-    const auto large = cameraFor(keyOf(kLargeSerial));
+    const auto small = hostCamera(keyOf(kSmallSerial));
+    const auto large = hostCamera(keyOf(kLargeSerial));
     QVERIFY(small->CameraOpen());
     QVERIFY(large->CameraOpen());
     QVERIFY(small->CameraStart());
@@ -329,7 +353,7 @@ void TestGigePlugin::twoCamerasStreamAtOnce()
 
 void TestGigePlugin::linkLossIsSignalledAndRestartBringsTheCameraBack()
 {
-    const auto camera = cameraFor(keyOf(kSmallSerial));
+    const auto camera = hostCamera(keyOf(kSmallSerial));
     LostWatcher watcher;
     QObject::connect(
         camera.get(), &CameraInterface::sigCameraLost, &watcher, [&watcher] { ++watcher.count; },

@@ -2,12 +2,14 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
-
 #include <atomic>
 
 #include "TSSDK_Sim.h"
+#include "framepattern.h"
+#include "hostcamera.h"
 #include "outputcapture.h"
-#include "simcamera.h"
+#include "scenebuilder.h"
+#include "simhost.h"
 
 namespace {
 
@@ -32,8 +34,8 @@ public:
 
 QByteArray twoDeviceScene()
 {
-    return simcamera::scene({simcamera::device(kOtherKey, kWidth, kHeight),
-                             simcamera::device(kKey, kWidth, kHeight)});
+    return simscene::of(
+        {simscene::camera(kOtherKey, kWidth, kHeight), simscene::camera(kKey, kWidth, kHeight)});
 }
 
 void linkEvent(TarsierCamera* camera, int code)
@@ -54,7 +56,7 @@ class LinkLossTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY2(simcamera::load(twoDeviceScene()), TSR_Sim_LastError()); }
+    void init() { QVERIFY2(simscene::load(twoDeviceScene()), TSR_Sim_LastError()); }
     void cleanup() { QCOMPARE(TSR_Sim_OpenHandleCount(), 0); }
 
     void lostLinkFromTheEventThread_data()
@@ -69,7 +71,7 @@ private slots:
     {
         QFETCH(Qt::ConnectionType, connection);
         QFETCH(bool, onHostThread);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         LostWatcher watcher;
         QObject::connect(camera.get(), &CameraInterface::sigCameraLost, &watcher,
                          &LostWatcher::onLost, connection);
@@ -91,7 +93,7 @@ private slots:
 
     void lostLinkMessage()
     {
-        auto camera = simcamera::camera("ABCDEFGH12");
+        auto camera = hostCamera("ABCDEFGH12");
         QSignalSpy spy(camera.get(), &CameraInterface::sigCameraLost);
         LogCapture log;
         linkEvent(camera.get(), TSR_EVENT_OFFLINE);
@@ -116,7 +118,7 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(bool, nullCamera);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QSignalSpy spy(camera.get(), &CameraInterface::sigCameraLost);
         LogCapture log;
         linkEvent(nullCamera ? nullptr : camera.get(), code);
@@ -149,24 +151,23 @@ private slots:
         QFETCH(bool, result);
         QFETCH(QString, output);
         QFETCH(int, handlesLeft);
-        if (situation == RestartCase::NotVisible)
-            QVERIFY(simcamera::load(simcamera::scene({})));
+        if (situation == RestartCase::NotVisible) QVERIFY(simscene::load(simscene::of({})));
         if (situation == RestartCase::CaseDiffers)
-            QVERIFY(simcamera::load(
-                simcamera::scene({simcamera::device("tsr-link-0001", kWidth, kHeight)})));
+            QVERIFY(
+                simscene::load(simscene::of({simscene::camera("tsr-link-0001", kWidth, kHeight)})));
         if (situation == RestartCase::OpenFails)
             QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_OpenEx", TSR_E_ERROR, 1), TSR_OK);
         if (situation == RestartCase::StartFails)
             QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_StartGrabbing", TSR_E_ERROR, 1), TSR_OK);
 
         // Connected before the call, whatever the outcome.
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         StdoutCapture stdoutText;
         QCOMPARE(camera->CameraRestart(), result);
         QCOMPARE(stdoutText.text(), output);
         QCOMPARE(camera->IsCameraConnect(), result);
         QCOMPARE(TSR_Sim_OpenHandleCount(), handlesLeft);
-        const QStringList calls = simcamera::calls();
+        const QStringList calls = simhost::calls();
         QCOMPARE(calls.first(), QStringLiteral("TSR_EnumDevices -"));
         if (handlesLeft == 0)
             QCOMPARE(calls.size(), 1);
@@ -179,10 +180,10 @@ private slots:
 
     void repeatedLossAndRestart()
     {
-        QVERIFY(simcamera::load(simcamera::scene({simcamera::device(kKey, kWidth, kHeight, 500.0)})));
+        QVERIFY(simscene::load(simscene::of({simscene::camera(kKey, kWidth, kHeight, 500.0)})));
         // The rate limit never switched on: frames come at the camera's maximum.
         QCOMPARE(TSR_Sim_FailCall(kKey, "TSR_SetBoolFeatureValue", TSR_E_ERROR, -1), TSR_OK);
-        auto camera = simcamera::camera(kKey);
+        auto camera = hostCamera(kKey);
         QSignalSpy spy(camera.get(), &CameraInterface::sigCameraLost);
         LogCapture log;
         QVERIFY(camera->CameraOpen());
@@ -191,8 +192,8 @@ private slots:
 
         constexpr int kCycles = 50;
         for (int cycle = 1; cycle <= kCycles; ++cycle) {
-            QVERIFY(simcamera::waitForImage(*camera, image, kWaitMs));
-            QVERIFY(simcamera::isPatternFrame(image, kWidth, kHeight));
+            QVERIFY(simhost::waitForImage(*camera, image, kWaitMs));
+            QVERIFY(framepattern::isFrame(image, kWidth, kHeight));
 
             QCOMPARE(TSR_Sim_Unplug(kKey), TSR_OK);
             QTRY_VERIFY_WITH_TIMEOUT(!camera->IsCameraConnect(), kWaitMs);
@@ -208,7 +209,7 @@ private slots:
             QCOMPARE(camera->IsCameraConnect(), true);
             QCOMPARE(TSR_Sim_OpenHandleCount(), 1);
         }
-        QVERIFY(simcamera::waitForImage(*camera, image, kWaitMs));
+        QVERIFY(simhost::waitForImage(*camera, image, kWaitMs));
         camera->CameraLost();
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);
         QCOMPARE(log.texts(QtInfoMsg).size(), kCycles);

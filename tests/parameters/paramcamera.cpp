@@ -1,7 +1,9 @@
 #include "paramcamera.h"
 
 #include "TSSDK_Sim.h"
-#include "simcamera.h"
+#include "hostcamera.h"
+#include "scenebuilder.h"
+#include "simhost.h"
 
 namespace paramcamera {
 
@@ -12,8 +14,8 @@ namespace {
 bool loadScene(const QByteArray& features, double maxFrameRate)
 {
     const QByteArray device =
-        simcamera::device(key, 64, 48, maxFrameRate, "\"features\": " + features);
-    if (!simcamera::load(simcamera::scene({device}))) {
+        simscene::camera(key, 64, 48, maxFrameRate, "\"features\": " + features);
+    if (!simscene::load(simscene::of({device}))) {
         qWarning("scene refused: %s", TSR_Sim_LastError());
         return false;
     }
@@ -26,10 +28,10 @@ std::unique_ptr<TarsierCamera> open(const QByteArray& features, double maxFrameR
 {
     if (!loadScene(features, maxFrameRate))
         return nullptr;
-    std::unique_ptr<TarsierCamera> camera = simcamera::camera(key);
+    std::unique_ptr<TarsierCamera> camera = hostCamera(key);
     if (!camera->CameraOpen())
         return nullptr;
-    simcamera::clearCalls();
+    simhost::clearCalls();
     return camera;
 }
 
@@ -37,7 +39,7 @@ std::unique_ptr<TarsierCamera> closed(const QByteArray& features)
 {
     if (!loadScene(features, 100.0))
         return nullptr;
-    return simcamera::camera(key);
+    return hostCamera(key);
 }
 
 QStringList written(const char* function, const char* feature, const QByteArray& onKey)
@@ -45,7 +47,7 @@ QStringList written(const char* function, const char* feature, const QByteArray&
     const QString prefix =
         QStringLiteral("%1 %2 %3 ").arg(function, QString::fromUtf8(onKey), feature);
     QStringList values;
-    for (const QString& line : simcamera::calls()) {
+    for (const QString& line : simhost::calls()) {
         if (line.startsWith(prefix))
             values << line.mid(prefix.size());
     }

@@ -1,13 +1,12 @@
 // The setters spread the host's scales over the bounds the camera reports;
 // the written values are read back from the simulator's call log.
 #include <QtTest>
-
 #include <limits>
 
 #include "TSSDK_Sim.h"
 #include "outputcapture.h"
 #include "paramcamera.h"
-#include "simcamera.h"
+#include "simhost.h"
 
 using Setter = void (CameraInterface::*)(int);
 Q_DECLARE_METATYPE(Setter)
@@ -243,7 +242,7 @@ void ParameterSetters::mirrors()
     const int status = horizontal ? camera->SetHMirror(on) : camera->SetVMirror(on);
 
     QCOMPARE(status, TSR_OK);
-    QCOMPARE(simcamera::feature(paramcamera::key, feature), on ? "true" : "false");
+    QCOMPARE(simhost::feature(paramcamera::key, feature), on ? "true" : "false");
 }
 
 void ParameterSetters::closedCameraTouchesNothing_data()
@@ -262,14 +261,14 @@ void ParameterSetters::closedCameraTouchesNothing()
     auto camera = paramcamera::open();
     QVERIFY(camera);
     camera->CameraClose();
-    simcamera::clearCalls();
+    simhost::clearCalls();
 
     LogCapture log;
     StdoutCapture out;
     // 5000 is beyond every camera bound, so a write would also be reported.
     (camera.get()->*setter)(5000);
 
-    QCOMPARE(simcamera::calls(), QStringList());
+    QCOMPARE(simhost::calls(), QStringList());
     QVERIFY(log.messages().isEmpty());
     QCOMPARE(out.text(), QString());
 }
@@ -278,19 +277,19 @@ void ParameterSetters::speedAndMirrorsPassTheNullHandle()
 {
     auto camera = paramcamera::closed();
     QVERIFY(camera);
-    simcamera::clearCalls();
+    simhost::clearCalls();
 
     // The maximum cannot be read without a handle, so its preset 1.0 stands.
     camera->CameraSetSpeed(4);
     QCOMPARE(camera->SetHMirror(true), TSR_E_INVALID_HANDLE);
     QCOMPARE(camera->SetVMirror(false), TSR_E_INVALID_HANDLE);
 
-    QCOMPARE(simcamera::calls(), (QStringList{
-                                     "TSR_GetDoubleFeatureMax - AcquisitionFrameRate",
-                                     "TSR_SetDoubleFeatureValue - AcquisitionFrameRate 1",
-                                     "TSR_SetBoolFeatureValue - ReverseX true",
-                                     "TSR_SetBoolFeatureValue - ReverseY false",
-                                 }));
+    QCOMPARE(simhost::calls(), (QStringList{
+                                   "TSR_GetDoubleFeatureMax - AcquisitionFrameRate",
+                                   "TSR_SetDoubleFeatureValue - AcquisitionFrameRate 1",
+                                   "TSR_SetBoolFeatureValue - ReverseX true",
+                                   "TSR_SetBoolFeatureValue - ReverseY false",
+                               }));
 }
 
 void ParameterSetters::unsupportedOperationsDoNothing()
@@ -313,7 +312,7 @@ void ParameterSetters::unsupportedOperationsDoNothing()
     QCOMPARE(value, QVariant(QStringLiteral("kept")));
     QCOMPARE(once, QJsonObject());
     QCOMPARE(notOnce, QJsonObject());
-    QCOMPARE(simcamera::calls(), QStringList());
+    QCOMPARE(simhost::calls(), QStringList());
     QVERIFY(log.messages().isEmpty());
 }
 

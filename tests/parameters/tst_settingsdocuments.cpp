@@ -6,7 +6,7 @@
 #include "TSSDK_Sim.h"
 #include "outputcapture.h"
 #include "paramcamera.h"
-#include "simcamera.h"
+#include "simhost.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ QByteArray text(const QJsonObject& object)
 QStringList featuresWritten()
 {
     QStringList features;
-    for (const QString& line : simcamera::calls()) {
+    for (const QString& line : simhost::calls()) {
         const QStringList words = line.split(QLatin1Char(' '));
         if (!words.first().startsWith(QLatin1String("TSR_Set")) || words.size() < 3)
             continue;
@@ -43,7 +43,7 @@ QStringList featuresWritten()
 bool calledInOrder(const QStringList& lines)
 {
     int next = 0;
-    for (const QString& line : simcamera::calls()) {
+    for (const QString& line : simhost::calls()) {
         if (next < lines.size() && line == lines.at(next))
             ++next;
     }
@@ -100,7 +100,7 @@ void SettingsDocuments::emptyDocumentMakesNoCall()
 
     camera->InitSetting(QJsonObject());
 
-    QCOMPARE(simcamera::calls(), QStringList());
+    QCOMPARE(simhost::calls(), QStringList());
 }
 
 void SettingsDocuments::keysApplyInOrder()
@@ -118,13 +118,13 @@ void SettingsDocuments::keysApplyInOrder()
     QCOMPARE(featuresWritten(),
              (QStringList{"TriggerMode", "TriggerSource", "GainRaw", "ExposureTime", "Sharpness",
                           "Gamma", "AcquisitionFrameRate", "ReverseX", "ReverseY"}));
-    QCOMPARE(simcamera::feature(paramcamera::key, "GainRaw"), "16");
-    QCOMPARE(simcamera::feature(paramcamera::key, "ExposureTime"), "5000");
-    QCOMPARE(simcamera::feature(paramcamera::key, "Sharpness"), "127");
-    QCOMPARE(simcamera::feature(paramcamera::key, "Gamma"), "2");
-    QCOMPARE(simcamera::feature(paramcamera::key, "AcquisitionFrameRate"), "60.000003814697266");
-    QCOMPARE(simcamera::feature(paramcamera::key, "ReverseX"), "true");
-    QCOMPARE(simcamera::feature(paramcamera::key, "ReverseY"), "true");
+    QCOMPARE(simhost::feature(paramcamera::key, "GainRaw"), "16");
+    QCOMPARE(simhost::feature(paramcamera::key, "ExposureTime"), "5000");
+    QCOMPARE(simhost::feature(paramcamera::key, "Sharpness"), "127");
+    QCOMPARE(simhost::feature(paramcamera::key, "Gamma"), "2");
+    QCOMPARE(simhost::feature(paramcamera::key, "AcquisitionFrameRate"), "60.000003814697266");
+    QCOMPARE(simhost::feature(paramcamera::key, "ReverseX"), "true");
+    QCOMPARE(simhost::feature(paramcamera::key, "ReverseY"), "true");
 }
 
 void SettingsDocuments::conversions_data()
@@ -177,9 +177,9 @@ void SettingsDocuments::triggerKeyIsABool()
     QVERIFY(camera);
 
     camera->InitSetting(document(R"({"sysUsage": true})"));
-    QCOMPARE(simcamera::feature(paramcamera::key, "TriggerMode"), "On");
+    QCOMPARE(simhost::feature(paramcamera::key, "TriggerMode"), "On");
     camera->InitSetting(document(R"({"sysUsage": 1})"));
-    QCOMPARE(simcamera::feature(paramcamera::key, "TriggerMode"), "Off");
+    QCOMPARE(simhost::feature(paramcamera::key, "TriggerMode"), "Off");
 }
 
 void SettingsDocuments::restoreReadsDefaultsBack()
@@ -205,15 +205,15 @@ void SettingsDocuments::restoreReadsDefaultsBack()
     expected["sharp"] = 49.80392074584961;       // float(137 - 10) / 2.55f
     expected["gamma"] = 62.499997031409436;      // (2 - 1) / 0.016f
     QCOMPARE(text(settings), text(expected));
-    QCOMPARE(simcamera::feature(paramcamera::key, "GainRaw"), "11");
-    QCOMPARE(simcamera::feature(paramcamera::key, "ExposureTime"), "5000");
-    QCOMPARE(simcamera::feature(paramcamera::key, "AcquisitionFrameRate"), "60.000003814697266");
-    QCOMPARE(simcamera::feature(paramcamera::key, "ReverseX"), "true");
-    QCOMPARE(simcamera::feature(paramcamera::key, "ReverseY"), "false");
-    QCOMPARE(simcamera::calls().last(), call("TSR_StartGrabbing"));
+    QCOMPARE(simhost::feature(paramcamera::key, "GainRaw"), "11");
+    QCOMPARE(simhost::feature(paramcamera::key, "ExposureTime"), "5000");
+    QCOMPARE(simhost::feature(paramcamera::key, "AcquisitionFrameRate"), "60.000003814697266");
+    QCOMPARE(simhost::feature(paramcamera::key, "ReverseX"), "true");
+    QCOMPARE(simhost::feature(paramcamera::key, "ReverseY"), "false");
+    QCOMPARE(simhost::calls().last(), call("TSR_StartGrabbing"));
 
     // The gain read back is the host's level: applying it writes the default again.
-    simcamera::clearCalls();
+    simhost::clearCalls();
     camera->InitSetting(QJsonObject{{"gain", settings.value("adjustPlus")}});
     QCOMPARE(paramcamera::written("TSR_SetDoubleFeatureValue", "GainRaw"), QStringList{"11"});
     camera->CameraStop();
@@ -279,7 +279,7 @@ void SettingsDocuments::restoreMirrorKeys()
 
     camera->RestoreDefaultSettings(settings, 0);
 
-    QCOMPARE(simcamera::feature(paramcamera::key, "ReverseX"), reverseX);
+    QCOMPARE(simhost::feature(paramcamera::key, "ReverseX"), reverseX);
     camera->CameraStop();
 }
 
@@ -312,8 +312,8 @@ void SettingsDocuments::restoreWithoutReappliedKeys()
     QCOMPARE(paramcamera::written("TSR_SetBoolFeatureValue", "ReverseX"), QStringList());
     QCOMPARE(paramcamera::written("TSR_SetBoolFeatureValue", "ReverseY"), QStringList());
     QCOMPARE(paramcamera::written("TSR_SetEnumFeatureSymbol", "TriggerMode"), QStringList());
-    QVERIFY(!simcamera::calls().contains(call("TSR_GetDoubleFeatureMax", "AcquisitionFrameRate")));
-    QCOMPARE(simcamera::calls().last(), call("TSR_StartGrabbing"));
+    QVERIFY(!simhost::calls().contains(call("TSR_GetDoubleFeatureMax", "AcquisitionFrameRate")));
+    QCOMPARE(simhost::calls().last(), call("TSR_StartGrabbing"));
     camera->CameraStop();
 }
 
@@ -358,7 +358,7 @@ void SettingsDocuments::restoreOnClosedCamera()
 {
     auto camera = paramcamera::closed();
     QVERIFY(camera);
-    simcamera::clearCalls();
+    simhost::clearCalls();
     QJsonObject settings{{"adjustPlus", 3}};
 
     StdoutCapture out;
@@ -367,9 +367,9 @@ void SettingsDocuments::restoreOnClosedCamera()
     // Every read fails: nothing is stored.
     QCOMPARE(out.text(), QString());
     QCOMPARE(text(settings), text({{"adjustPlus", 3}}));
-    for (const QString& line : simcamera::calls())
+    for (const QString& line : simhost::calls())
         QVERIFY2(line.split(QLatin1Char(' ')).value(1) == QLatin1String("-"), qPrintable(line));
-    QVERIFY(!simcamera::calls().contains(QStringLiteral("TSR_StartGrabbing -")));
+    QVERIFY(!simhost::calls().contains(QStringLiteral("TSR_StartGrabbing -")));
 }
 
 QTEST_GUILESS_MAIN(SettingsDocuments)

@@ -1,126 +1,23 @@
-// The SDK core through the C API: handle validation, state checks,
-// enumeration, exclusive open, the call log and injected failures.
+// The SDK core through the C API on the simulator: handle validation and the
+// call log, enumeration, last-error texts and injected failures. What every
+// backend answers alike (states, exclusive open, null arguments, features)
+// is the contract suite's, tests/sdkcontract.
 #include <QtTest>
 #include <functional>
 #include <map>
 #include <thread>
 
+#include "handlecalls.h"
 #include "simtest.h"
 
 using namespace simtest;
 
 namespace {
 
-using HandleCall = std::function<int(TSR_HANDLE)>;
-
-void frameSink(_TSR_Frame*, void*) {}
-void linkSink(const _TSR_SConnectArg*, void*) {}
-
 // Every call that takes a handle, with harmless arguments.
-const std::map<QString, HandleCall>& handleCalls()
+const std::map<QString, handlecalls::Call>& handleCalls()
 {
-    static const std::map<QString, HandleCall> calls{
-        {"TSR_DestroyHandle", [](TSR_HANDLE h) { return TSR_DestroyHandle(h); }},
-        {"TSR_Open", [](TSR_HANDLE h) { return TSR_Open(h); }},
-        {"TSR_OpenEx", [](TSR_HANDLE h) { return TSR_OpenEx(h, TSR_ACCESS_EXCLUSIVE); }},
-        {"TSR_Close", [](TSR_HANDLE h) { return TSR_Close(h); }},
-        {"TSR_GetDeviceInfo",
-         [](TSR_HANDLE h) {
-             _TSR_DeviceInfo info;
-             return TSR_GetDeviceInfo(h, &info);
-         }},
-        {"TSR_AttachGrabbing",
-         [](TSR_HANDLE h) { return TSR_AttachGrabbing(h, frameSink, nullptr); }},
-        {"TSR_SubscribeConnectArg",
-         [](TSR_HANDLE h) { return TSR_SubscribeConnectArg(h, linkSink, nullptr); }},
-        {"TSR_StartGrabbing", [](TSR_HANDLE h) { return TSR_StartGrabbing(h); }},
-        {"TSR_StopGrabbing", [](TSR_HANDLE h) { return TSR_StopGrabbing(h); }},
-        {"TSR_GetStreamStatistics",
-         [](TSR_HANDLE h) {
-             _TSR_StreamStatistics s;
-             return TSR_GetStreamStatistics(h, &s);
-         }},
-        {"TSR_ExecuteCommandFeature",
-         [](TSR_HANDLE h) { return TSR_ExecuteCommandFeature(h, "TriggerSoftware"); }},
-        {"TSR_SetBoolFeatureValue",
-         [](TSR_HANDLE h) { return TSR_SetBoolFeatureValue(h, "ReverseX", true); }},
-        {"TSR_GetBoolFeatureValue",
-         [](TSR_HANDLE h) {
-             bool v;
-             return TSR_GetBoolFeatureValue(h, "ReverseX", &v);
-         }},
-        {"TSR_SetEnumFeatureSymbol",
-         [](TSR_HANDLE h) { return TSR_SetEnumFeatureSymbol(h, "TriggerMode", "Off"); }},
-        {"TSR_GetEnumFeatureSymbol",
-         [](TSR_HANDLE h) {
-             char s[32];
-             return TSR_GetEnumFeatureSymbol(h, "TriggerMode", s, sizeof s);
-         }},
-        {"TSR_SetEnumFeatureValue",
-         [](TSR_HANDLE h) { return TSR_SetEnumFeatureValue(h, "TriggerMode", 0); }},
-        {"TSR_GetEnumFeatureValue",
-         [](TSR_HANDLE h) {
-             unsigned v;
-             return TSR_GetEnumFeatureValue(h, "TriggerMode", &v);
-         }},
-        {"TSR_SetIntFeatureValue",
-         [](TSR_HANDLE h) { return TSR_SetIntFeatureValue(h, "Sharpness", 1); }},
-        {"TSR_GetIntFeatureValue",
-         [](TSR_HANDLE h) {
-             int64_t v;
-             return TSR_GetIntFeatureValue(h, "Sharpness", &v);
-         }},
-        {"TSR_GetIntFeatureMin",
-         [](TSR_HANDLE h) {
-             int64_t v;
-             return TSR_GetIntFeatureMin(h, "Sharpness", &v);
-         }},
-        {"TSR_GetIntFeatureMax",
-         [](TSR_HANDLE h) {
-             int64_t v;
-             return TSR_GetIntFeatureMax(h, "Sharpness", &v);
-         }},
-        {"TSR_SetDoubleFeatureValue",
-         [](TSR_HANDLE h) { return TSR_SetDoubleFeatureValue(h, "Gamma", 1.0); }},
-        {"TSR_GetDoubleFeatureValue",
-         [](TSR_HANDLE h) {
-             double v;
-             return TSR_GetDoubleFeatureValue(h, "Gamma", &v);
-         }},
-        {"TSR_GetDoubleFeatureMin",
-         [](TSR_HANDLE h) {
-             double v;
-             return TSR_GetDoubleFeatureMin(h, "Gamma", &v);
-         }},
-        {"TSR_GetDoubleFeatureMax",
-         [](TSR_HANDLE h) {
-             double v;
-             return TSR_GetDoubleFeatureMax(h, "Gamma", &v);
-         }},
-        {"TSR_SetStringFeatureValue",
-         [](TSR_HANDLE h) {
-             return TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", "192.168.10.50");
-         }},
-        {"TSR_GetStringFeatureValue",
-         [](TSR_HANDLE h) {
-             char s[32];
-             return TSR_GetStringFeatureValue(h, "GevPersistentIPAddress", s, sizeof s);
-         }},
-        {"TSR_ListFeatures",
-         [](TSR_HANDLE h) {
-             uint32_t count = 0;
-             return TSR_ListFeatures(h, nullptr, 0, &count);
-         }},
-        {"TSR_GetEnumFeatureSymbolAt",
-         [](TSR_HANDLE h) {
-             char s[32];
-             return TSR_GetEnumFeatureSymbolAt(h, "TriggerMode", 0, s, sizeof s);
-         }},
-        {"TSR_GIGE_ForceIpAddress",
-         [](TSR_HANDLE h) {
-             return TSR_GIGE_ForceIpAddress(h, "192.168.10.21", "255.255.255.0", "0.0.0.0");
-         }},
-    };
+    static const std::map<QString, handlecalls::Call> calls = handlecalls::everyCall();
     return calls;
 }
 
@@ -175,7 +72,7 @@ private slots:
     void invalidHandlesAreRefusedAndLogged()
     {
         QFETCH(QString, function);
-        const HandleCall& call = handleCalls().at(function);
+        const handlecalls::Call& call = handleCalls().at(function);
 
         TSR_HANDLE destroyed = nullptr;
         QCOMPARE(TSR_CreateHandle(&destroyed, TSR_CREATE_BY_KEY, kCamera1), TSR_OK);
@@ -192,40 +89,6 @@ private slots:
         for (const QString& line : lines) {
             QVERIFY2(line == function + " -" || line.startsWith(function + " - "),
                      qPrintable(line));
-        }
-    }
-
-    void callsBeforeOpenAreAnsweredByState_data()
-    {
-        QTest::addColumn<QString>("function");
-        QTest::addColumn<int>("status");
-        // A created, not opened handle: only information and addressing work.
-        for (const auto& entry : handleCalls()) {
-            int expected = TSR_E_WRONG_STATE;
-            if (entry.first == "TSR_GetDeviceInfo" || entry.first == "TSR_GIGE_ForceIpAddress" ||
-                entry.first == "TSR_DestroyHandle") {
-                expected = TSR_OK;
-            } else if (entry.first == "TSR_Open" || entry.first == "TSR_OpenEx") {
-                continue;  // they succeed; covered by the state walk
-            }
-            QTest::newRow(qPrintable(entry.first)) << entry.first << expected;
-        }
-    }
-    void callsBeforeOpenAreAnsweredByState()
-    {
-        QFETCH(QString, function);
-        QFETCH(int, status);
-        Handle handle(kCamera1, false);
-        QCOMPARE(handle.createStatus(), TSR_OK);
-        QCOMPARE(handleCalls().at(function)(handle), status);
-        // The core answers, before any backend: its reason says so.
-        const QString reason = QString(TSR_LastErrorText());
-        if (status == TSR_OK) {
-            QCOMPARE(reason, QString());
-        } else {
-            QVERIFY2(reason.startsWith(function + ": handle of " + kCamera1 +
-                                       " is created, the call needs it "),
-                     qPrintable(reason));
         }
     }
 
@@ -255,25 +118,6 @@ private slots:
         QString elsewhere = "unset";
         std::thread([&] { elsewhere = TSR_LastErrorText(); }).join();
         QCOMPARE(elsewhere, QString());
-    }
-
-    void stateWalkAnswersEachStep()
-    {
-        Handle handle(kCamera1, false);
-        QCOMPARE(TSR_OpenEx(handle, TSR_ACCESS_EXCLUSIVE), TSR_OK);
-        QCOMPARE(TSR_Open(handle), TSR_E_WRONG_STATE);
-        QCOMPARE(TSR_StopGrabbing(handle), TSR_E_WRONG_STATE);
-        QCOMPARE(TSR_AttachGrabbing(handle, frameSink, nullptr), TSR_OK);
-        QCOMPARE(TSR_StartGrabbing(handle), TSR_OK);
-        QCOMPARE(TSR_StartGrabbing(handle), TSR_E_WRONG_STATE);
-        QCOMPARE(TSR_AttachGrabbing(handle, frameSink, nullptr), TSR_E_WRONG_STATE);
-        QCOMPARE(TSR_StopGrabbing(handle), TSR_OK);
-        QCOMPARE(TSR_StopGrabbing(handle), TSR_E_WRONG_STATE);
-        QCOMPARE(TSR_StartGrabbing(handle), TSR_OK);
-        QCOMPARE(TSR_Close(handle), TSR_OK);  // stops first
-        QCOMPARE(TSR_Close(handle), TSR_E_WRONG_STATE);
-        QCOMPARE(TSR_StartGrabbing(handle), TSR_E_WRONG_STATE);
-        QCOMPARE(TSR_Open(handle), TSR_OK);  // a closed handle opens again
     }
 
     void createHandleChecksItsArguments_data()
@@ -387,19 +231,6 @@ private slots:
         QCOMPARE(TSR_EnumDevices(nullptr, TSR_INTERFACE_ALL), TSR_E_INVALID_PARAMETER);
     }
 
-    void openingIsExclusive()
-    {
-        Handle first(kCamera1);
-        QCOMPARE(first.openStatus(), TSR_OK);
-        Handle second(kCamera1, false);
-        QCOMPARE(TSR_OpenEx(second, TSR_ACCESS_EXCLUSIVE), TSR_E_ACCESS_DENIED);
-        QCOMPARE(TSR_Open(second), TSR_E_ACCESS_DENIED);
-        Handle otherCamera(kCamera2);
-        QCOMPARE(otherCamera.openStatus(), TSR_OK);
-        QCOMPARE(TSR_Close(first), TSR_OK);
-        QCOMPARE(TSR_Open(second), TSR_OK);
-    }
-
     void destroyingAnOpenHandleReleasesTheDevice()
     {
         Handle first(kCamera1);
@@ -407,42 +238,6 @@ private slots:
         first.destroy();
         Handle second(kCamera1);
         QCOMPARE(second.openStatus(), TSR_OK);
-    }
-
-    void unknownAccessIsRefused()
-    {
-        Handle handle(kCamera1, false);
-        QCOMPARE(TSR_OpenEx(handle, 0), TSR_E_INVALID_PARAMETER);
-        QCOMPARE(TSR_OpenEx(handle, 3), TSR_E_INVALID_PARAMETER);
-        QCOMPARE(TSR_OpenEx(handle, TSR_ACCESS_EXCLUSIVE), TSR_OK);
-    }
-
-    void nullArgumentsAreRefused_data()
-    {
-        QTest::addColumn<QString>("function");
-        QTest::newRow("info") << "info";
-        QTest::newRow("feature name") << "name";
-        QTest::newRow("getter output") << "output";
-        QTest::newRow("symbol") << "symbol";
-        QTest::newRow("string value") << "string";
-        QTest::newRow("statistics") << "statistics";
-        QTest::newRow("address") << "address";
-    }
-    void nullArgumentsAreRefused()
-    {
-        QFETCH(QString, function);
-        Handle h(kCamera1);
-        int status = TSR_OK;
-        if (function == "info") status = TSR_GetDeviceInfo(h, nullptr);
-        if (function == "name") status = TSR_SetIntFeatureValue(h, nullptr, 1);
-        if (function == "output") status = TSR_GetIntFeatureValue(h, "Width", nullptr);
-        if (function == "symbol") status = TSR_SetEnumFeatureSymbol(h, "TriggerMode", nullptr);
-        if (function == "string")
-            status = TSR_SetStringFeatureValue(h, "GevPersistentIPAddress", nullptr);
-        if (function == "statistics") status = TSR_GetStreamStatistics(h, nullptr);
-        if (function == "address")
-            status = TSR_GIGE_ForceIpAddress(h, nullptr, "255.0.0.0", "0.0.0.0");
-        QCOMPARE(status, TSR_E_INVALID_PARAMETER);
     }
 
     void callLogWritesEachCallInItsFormat_data()

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "framecollector.h"
+#include "framepattern.h"
 #include "simtest.h"
 
 using namespace simtest;
@@ -29,25 +30,14 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The expected value of pixel (x, y) in frame n of a width x height image.
-int pattern(int x, int y, uint64_t n, int width, int height, bool reverseX, bool reverseY)
-{
-    const int px = reverseX ? width - 1 - x : x;
-    const int py = reverseY ? height - 1 - y : y;
-    return static_cast<int>((px + py + n) % 256);
-}
-
-// The first pixel that differs from the pattern, or -1.
+// The first pixel that differs from frame blockId - 1 of the pattern, or -1.
 int firstMismatch(const CollectedFrame& f, bool reverseX, bool reverseY)
 {
-    const uint64_t n = f.blockId - 1;
-    for (uint32_t y = 0; y < f.height; ++y) {
-        for (uint32_t x = 0; x < f.width; ++x) {
-            const int expected =
-                pattern(int(x), int(y), n, int(f.width), int(f.height), reverseX, reverseY);
-            if (f.data[y * f.width + x] != expected) {
-                return int(y * f.width + x);
-            }
+    const QByteArray expected = framepattern::frame(int(f.width), int(f.height),
+                                                    int((f.blockId - 1) % 256), reverseX, reverseY);
+    for (int i = 0; i < expected.size(); ++i) {
+        if (size_t(i) >= f.data.size() || f.data[size_t(i)] != uchar(expected[i])) {
+            return i;
         }
     }
     return -1;

@@ -4,15 +4,17 @@
 // holding exactly one handle, delivering whole frames, and counting in
 // CheckFPS exactly the frames it was sent.
 #include <QtTest>
-
 #include <atomic>
 #include <memory>
 #include <vector>
 
 #include "TSSDK_Sim.h"
+#include "framepattern.h"
+#include "hostcamera.h"
 #include "outputcapture.h"
 #include "soakrig.h"
 #include "tarsiercamera.h"
+#include "waitfor.h"
 
 namespace {
 
@@ -80,12 +82,11 @@ private slots:
 
     void everyCameraComesBackAfterEveryCycle()
     {
-        TarsierCamera factory;
         std::vector<std::unique_ptr<Cycled>> cycled;
         for (const soakrig::CameraSpec& spec : cameras) {
             auto entry = std::make_unique<Cycled>();
             entry->spec = spec;
-            entry->camera = soakrig::makeCamera(factory, spec.key);
+            entry->camera = hostCamera(spec.key);
             // The signal comes on the SDK's event thread.
             Cycled* raw = entry.get();
             connect(entry->camera.get(), &CameraInterface::sigCameraLost, this,
@@ -131,7 +132,7 @@ private:
         // Lost while streaming at full rate.
         const int lostBefore = entry.lostSignals;
         QCOMPARE(TSR_Sim_Unplug(key.constData()), TSR_OK);
-        QVERIFY(soakrig::waitFor([&] { return entry.lostSignals > lostBefore; }));
+        QVERIFY(waitFor([&] { return entry.lostSignals > lostBefore; }));
         QVERIFY(!camera.IsCameraConnect());
         camera.CameraLost();
         QCOMPARE(TSR_Sim_Plug(key.constData()), TSR_OK);
@@ -169,8 +170,8 @@ private:
         std::vector<unsigned char> image(size_t(width) * size_t(height));
 
         // Free-running frames after the restart are whole.
-        QVERIFY(soakrig::waitFor([&] { return camera.GetImage(image.data()); }));
-        QVERIFY(soakrig::isWholeFrame(image.data(), width, height));
+        QVERIFY(waitFor([&] { return camera.GetImage(image.data()); }));
+        QVERIFY(framepattern::isWhole(image.data(), width, height));
 
         // Exactly the triggered frames arrive, each whole, and CheckFPS
         // counts exactly them.
@@ -181,8 +182,8 @@ private:
         QVERIFY(camera.CameraStart());
         for (int i = 0; i < triggeredFrames; ++i) {
             camera.SoftWareTrig();
-            QVERIFY(soakrig::waitFor([&] { return camera.GetImage(image.data()); }));
-            QVERIFY(soakrig::isWholeFrame(image.data(), width, height));
+            QVERIFY(waitFor([&] { return camera.GetImage(image.data()); }));
+            QVERIFY(framepattern::isWhole(image.data(), width, height));
         }
         QVERIFY(camera.CheckFPS(fps));
         QCOMPARE(fps, triggeredFrames);

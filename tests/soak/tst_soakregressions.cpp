@@ -1,11 +1,13 @@
 // Faults that the soak tests and the fuzzers found, each kept as a small
 // deterministic case.
 #include <QtTest>
-
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "TSSDK_Sim.h"
+#include "framepattern.h"
+#include "hostcamera.h"
 #include "soakrig.h"
 #include "tarsiercamera.h"
 
@@ -16,10 +18,8 @@ const soakrig::CameraSpec spec{"TSR-SOAK-REGRESS-01", 32, 24, 100.0};
 // Hands the camera one frame of the simulator's pattern as the SDK would.
 void deliverFrame(TarsierCamera& camera, std::vector<unsigned char>& pixels)
 {
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x)
-            pixels[size_t(y) * size_t(spec.width) + size_t(x)] = static_cast<unsigned char>(x + y + 7);
-    }
+    const QByteArray pattern = framepattern::frame(spec.width, spec.height, 7);
+    std::copy(pattern.begin(), pattern.end(), pixels.begin());
     _TSR_Frame frame{};
     frame.data = pixels.data();
     frame.size = static_cast<uint32_t>(pixels.size());
@@ -46,8 +46,7 @@ private slots:
     void noBlankFrameAfterReopening()
     {
         QFETCH(bool, throughLostLink);
-        TarsierCamera factory;
-        std::unique_ptr<TarsierCamera> camera = soakrig::makeCamera(factory, spec.key);
+        std::unique_ptr<TarsierCamera> camera = hostCamera(spec.key);
         QVERIFY(camera->CameraOpen());
         std::vector<unsigned char> pixels(size_t(spec.width) * size_t(spec.height));
         deliverFrame(*camera, pixels);
@@ -68,8 +67,7 @@ private slots:
         const bool fetched = camera->GetImage(image.data());
         if (!throughLostLink)
             QVERIFY(!fetched);
-        if (fetched)
-            QVERIFY(soakrig::isWholeFrame(image.data(), spec.width, spec.height));
+        if (fetched) QVERIFY(framepattern::isWhole(image.data(), spec.width, spec.height));
         camera->CameraStop();
         camera->CameraClose();
         QCOMPARE(TSR_Sim_OpenHandleCount(), 0);

@@ -4,7 +4,6 @@
 // documents and restores defaults on every camera.
 #include <QJsonObject>
 #include <QtTest>
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,8 +12,11 @@
 #include <vector>
 
 #include "TSSDK_Sim.h"
+#include "framepattern.h"
+#include "hostcamera.h"
 #include "soakrig.h"
 #include "tarsiercamera.h"
+#include "waitfor.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void poll(Streamed& streamed, const std::atomic<bool>& stop)
     while (!stop.load()) {
         if (streamed.camera->GetImage(image.data())) {
             ++streamed.fetched;
-            if (!soakrig::isWholeFrame(image.data(), streamed.spec.width, streamed.spec.height))
+            if (!framepattern::isWhole(image.data(), streamed.spec.width, streamed.spec.height))
                 ++streamed.torn;
         }
         if (++polls % 50 == 0) {
@@ -107,12 +109,11 @@ private slots:
 
     void framesStayWholeWhileTheHostControlsEveryCamera()
     {
-        TarsierCamera factory;
         std::vector<std::unique_ptr<Streamed>> streams;
         for (const soakrig::CameraSpec& spec : cameras) {
             auto streamed = std::make_unique<Streamed>();
             streamed->spec = spec;
-            streamed->camera = soakrig::makeCamera(factory, spec.key);
+            streamed->camera = hostCamera(spec.key);
             QVERIFY(streamed->camera->CameraOpen());
             streamed->camera->CameraSetSpeed(fullSpeed);
             QVERIFY(streamed->camera->CameraStart());
@@ -138,7 +139,7 @@ private slots:
         // Every poller sees frames of the final, free-running configuration.
         for (auto& streamed : streams) {
             const long before = streamed->fetched;
-            QVERIFY2(soakrig::waitFor([&] { return streamed->fetched > before + 10; }),
+            QVERIFY2(waitFor([&] { return streamed->fetched > before + 10; }),
                      streamed->spec.key.constData());
         }
         stop = true;
@@ -178,8 +179,8 @@ private slots:
             QVERIFY(camera.CameraStart());
             for (int i = 0; i < triggeredFrames; ++i) {
                 camera.SoftWareTrig();
-                QVERIFY(soakrig::waitFor([&] { return camera.GetImage(image.data()); }));
-                QVERIFY(soakrig::isWholeFrame(image.data(), streamed->spec.width,
+                QVERIFY(waitFor([&] { return camera.GetImage(image.data()); }));
+                QVERIFY(framepattern::isWhole(image.data(), streamed->spec.width,
                                               streamed->spec.height));
             }
             QVERIFY(camera.CheckFPS(fps));

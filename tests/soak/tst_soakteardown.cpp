@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TSSDK_Sim.h"
+#include "hostcamera.h"
 #include "outputcapture.h"
 #include "soakrig.h"
 #include "tarsiercamera.h"
@@ -63,7 +64,6 @@ private slots:
     {
         LogCapture log;        // "camera ... disconnect" at every loss
         StdoutCapture output;  // "start grabbing failed!" when a device just went
-        TarsierCamera factory;
         std::vector<std::unique_ptr<TarsierCamera>> live(cameras.size());
         std::vector<unsigned char> image(640 * 512);  // the largest frame
         std::atomic<bool> done{false};
@@ -76,7 +76,7 @@ private slots:
             const int i = pass % int(live.size());
             std::unique_ptr<TarsierCamera>& camera = live[size_t(i)];
             if (!camera) {
-                camera = soakrig::makeCamera(factory, cameras[i].key);
+                camera = hostCamera(cameras[i].key);
                 if (camera->CameraOpen()) {
                     camera->CameraSetSpeed(fullSpeed);
                     camera->CameraStart();

@@ -16,6 +16,18 @@ bool insidePrivateNetwork()
     return qgetenv("TARSIER_GIGE_NETNS") == "1" && onlyLoopbackNetwork();
 }
 
+PeerDescription peerDescription()
+{
+    return qgetenv("TARSIER_GIGE_DESCRIPTION") == "floats" ? PeerDescription::Floats
+                                                           : PeerDescription::CameraTypes;
+}
+
+const char* peerDescriptionName(PeerDescription description)
+{
+    return description == PeerDescription::Floats ? "GainRaw and Sharpness Float"
+                                                  : "GainRaw and Sharpness Integer";
+}
+
 QString PeerCameraSpec::text() const
 {
     QString spec = QStringLiteral("address=%1,serial=%2").arg(address, serial);
@@ -32,7 +44,10 @@ PeerProcess::~PeerProcess() { quit(); }
 
 bool PeerProcess::start(const QList<PeerCameraSpec>& cameras, bool forceIpResponder)
 {
-    QStringList arguments{QStringLiteral("--xml"), QStringLiteral(TARSIER_GIGE_XML)};
+    const QString description = peerDescription() == PeerDescription::Floats
+                                    ? QStringLiteral(TARSIER_GIGE_FLOAT_XML)
+                                    : QStringLiteral(TARSIER_GIGE_XML);
+    QStringList arguments{QStringLiteral("--xml"), description};
     if (forceIpResponder) {
         arguments << QStringLiteral("--forceip");
     }

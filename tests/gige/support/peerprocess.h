@@ -20,6 +20,13 @@
 
 bool insidePrivateNetwork();
 
+// The GenICam description the peer serves: by default the one whose GainRaw
+// and Sharpness are Integer nodes, as on most cameras; with
+// TARSIER_GIGE_DESCRIPTION=floats the one where both are Float nodes.
+enum class PeerDescription { CameraTypes, Floats };
+PeerDescription peerDescription();
+const char* peerDescriptionName(PeerDescription description);
+
 // A camera spec for the peer: "address=127.0.0.1,serial=TS000001,...".
 struct PeerCameraSpec {
     QString address;

@@ -2,33 +2,17 @@
 
 #include <chrono>
 
-bool isIntactRamp(const unsigned char* data, size_t size, size_t width, size_t rowStep)
-{
-    if (data == nullptr || width == 0 || size % width != 0) {
-        return false;
-    }
-    const size_t rows = size / width;
-    const unsigned char seed = data[0];
-    for (size_t row = 0; row < rows; row += rowStep) {
-        const unsigned char* line = data + row * width;
-        for (size_t column = 0; column < width; ++column) {
-            if (line[column] != static_cast<unsigned char>(seed + row + column)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
+#include "framepattern.h"
 
 void RampCollector::callback(_TSR_Frame* frame, void* user)
 {
     auto* self = static_cast<RampCollector*>(user);
     const size_t expected = size_t(self->width_) * self->height_;
     // Large frames are checked on every 8th row, to spare sanitizer builds.
-    const size_t rowStep = expected > 1000000 ? 8 : 1;
-    const bool intact = frame->width == self->width_ && frame->height == self->height_ &&
-                        frame->size == expected &&
-                        isIntactRamp(frame->data, frame->size, frame->width, rowStep);
+    const int rowStep = expected > 1000000 ? 8 : 1;
+    const bool intact =
+        frame->width == self->width_ && frame->height == self->height_ && frame->size == expected &&
+        framepattern::isWhole(frame->data, int(frame->width), int(frame->height), rowStep);
     {
         std::lock_guard<std::mutex> lock(self->mutex_);
         ++self->count_;

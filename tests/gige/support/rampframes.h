@@ -1,21 +1,16 @@
-// The peer's cameras fill every frame with a ramp: the byte at (row, column)
-// is seed + row + column modulo 256, with a seed of the frame's own. A frame
-// that lost bytes, or holds bytes of two frames, breaks the ramp.
+// Frames of the peer's cameras as a frame callback receives them, checked
+// against the cameras' pattern (framepattern.h).
 #ifndef TARSIER_GIGE_RAMPFRAMES_H
 #define TARSIER_GIGE_RAMPFRAMES_H
 
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
 #include "TSSDK.h"
 
-// Checks every rowStep-th row of a width-wide frame of size bytes.
-bool isIntactRamp(const unsigned char* data, size_t size, size_t width, size_t rowStep = 1);
-
 // A frame callback's user object: counts the frames, and those that are not
-// an intact ramp of the expected size.
+// one whole frame of the expected size.
 class RampCollector {
 public:
     RampCollector(uint32_t width, uint32_t height) : width_(width), height_(height) {}
