@@ -81,8 +81,8 @@ void GigeStream::Receiver::deliver(ArvStream* stream, ArvBuffer* buffer)
     }
 }
 
-int GigeStream::create(ArvDevice* device, int64_t payloadSize, int socketBufferSize,
-                       FrameSink sink, std::unique_ptr<GigeStream>& out)
+int GigeStream::create(ArvDevice* device, int64_t payloadSize, int socketBufferSize, FrameSink sink,
+                       std::unique_ptr<GigeStream>& out)
 {
     if (payloadSize <= 0) {
         return TSR_E_ERROR;

@@ -310,8 +310,9 @@ private slots:
         QCOMPARE(TSR_Open(handle), TSR_OK);
         QCOMPARE(TSR_GetStreamSocketBuffer(handle, &bytes), TSR_OK);
         QCOMPARE(bytes, fourMiB);
-        QVERIFY2(callLog().contains(QString("TSR_SetStreamSocketBuffer %1 1048576\n").arg(kCamera1)),
-                 qPrintable(callLog()));
+        QVERIFY2(
+            callLog().contains(QString("TSR_SetStreamSocketBuffer %1 1048576\n").arg(kCamera1)),
+            qPrintable(callLog()));
         QCOMPARE(TSR_Sim_Unplug(kCamera1), TSR_OK);
         QCOMPARE(TSR_SetStreamSocketBuffer(handle, 1u << 20), TSR_E_NOT_CONNECTED);
         QCOMPARE(TSR_GetStreamSocketBuffer(handle, &bytes), TSR_E_NOT_CONNECTED);

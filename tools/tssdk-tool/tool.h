@@ -13,9 +13,9 @@ namespace tool {
 
 enum ExitCode {
     kSuccess = 0,
-    kUsage = 1,   // unknown command or option, a malformed NAME=VALUE
-    kDevice = 2,  // no such device, or the SDK refused a call
-    kNoFrame = 3, // stream: not a single frame arrived
+    kUsage = 1,    // unknown command or option, a malformed NAME=VALUE
+    kDevice = 2,   // no such device, or the SDK refused a call
+    kNoFrame = 3,  // stream: not a single frame arrived
 };
 
 // The arguments after the command name.
