@@ -104,8 +104,10 @@ int GigeStream::create(ArvDevice* device, int64_t payloadSize, int socketBufferS
     if (ARV_IS_GV_STREAM(stream)) {
         g_object_set(stream, "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_FIXED,
                      "socket-buffer-size", socketBufferSize, nullptr);
-        diagnose("gige", "stream socket buffer: " + std::to_string(socketBufferSize) +
-                             " bytes asked of the kernel");
+        gint asked = 0;
+        g_object_get(stream, "socket-buffer-size", &asked, nullptr);
+        diagnose("gige",
+                 "stream socket buffer: " + std::to_string(asked) + " bytes asked of the kernel");
     }
     receiver->stream = stream;
     for (int64_t i = 0; i < poolSize(payloadSize); ++i) {
