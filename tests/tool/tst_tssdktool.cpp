@@ -35,13 +35,17 @@ Run tool(const QStringList& arguments, const QString& scene = QString())
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-// A scene of the one camera, in file.
-bool writeScene(QTemporaryFile& file, const QJsonObject& camera)
+// A scene of the one camera and its link events, in file.
+bool writeScene(QTemporaryFile& file, const QJsonObject& camera, const QJsonArray& events = {})
 {
     if (!file.open()) {
         return false;
     }
-    file.write(QJsonDocument(QJsonObject{{"cameras", QJsonArray{camera}}}).toJson());
+    QJsonObject scene{{"cameras", QJsonArray{camera}}};
+    if (!events.isEmpty()) {
+        scene.insert("events", events);
+    }
+    file.write(QJsonDocument(scene).toJson());
     return file.flush();
 }
 
@@ -241,6 +245,18 @@ private slots:
         QCOMPARE(run.err, QString("tssdk-tool: no frame arrived from TSR-TEST-0001\n"));
         QVERIFY2(run.out.endsWith("s: delivered 0, failed 0, underruns 0, 0.00 MiB/s on average\n"),
                  qPrintable(run.out));
+    }
+
+    void streamOfACameraThatGoesAwayFails()
+    {
+        QTemporaryFile scene;
+        const QJsonObject unplug{{"after", 0.2}, {"unplug", "TSR-TEST-0001"}};
+        QVERIFY(writeScene(scene, {{"key", "TSR-TEST-0001"}}, {unplug}));
+        const Run run = tool({"stream", "-c", "TSR-TEST-0001", "-s", "5"}, scene.fileName());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("tssdk-tool: the stream of TSR-TEST-0001 failed: "
+                                    "TSR_E_NOT_CONNECTED (TSR_GetStreamStatistics: "),
+                 qPrintable(run.err));
     }
 
     // A device without the feature streams; asked to set it, the tool says so.
