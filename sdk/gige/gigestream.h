@@ -1,8 +1,8 @@
 // One acquisition's Aravis stream: a pool of buffers sized from the payload,
 // a socket buffer of a fixed size (by default large enough for
-// full-resolution frames), and the
-// hand-off of each completed buffer to the frame sink on Aravis's stream
-// thread, without a copy; the buffer goes back into the pool afterwards.
+// full-resolution frames), and the hand-off of each completed buffer to the
+// frame sink on Aravis's stream thread, without a copy; the buffer goes back
+// into the pool afterwards.
 #ifndef TSSDK_GIGE_GIGESTREAM_H
 #define TSSDK_GIGE_GIGESTREAM_H
 

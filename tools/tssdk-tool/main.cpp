@@ -52,8 +52,9 @@ plugin (which loads its defaults) or powered off.
 Exit status: 0 success (stream: also when a stop signal ends it); 1 bad usage
 (unknown command or option, a value that does not read as the feature's type or
 the option's number); 2 a device that cannot be found or opened, or a call the
-SDK refused (its reason is printed), a packet size on a device without one
-included; 3 stream: not a single frame arrived.
+SDK refused (its reason is printed), such as a packet size the device does not
+have or take, or a stream whose device went away; 3 stream: not a single frame
+arrived.
 )";
 
 }  // namespace

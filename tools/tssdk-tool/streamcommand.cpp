@@ -178,8 +178,8 @@ int streamCommand(const Arguments& arguments)
     Clock::time_point lastReport = start;
     uint64_t lastBytes = 0;
     int failure = TSR_OK;
-    for (int second = 1;; ++second) {
-        const Clock::time_point tick = start + std::chrono::seconds(second);
+    Clock::time_point tick = start + std::chrono::seconds(1);
+    for (;;) {
         if (stopSignals.waitUntil(tick < end ? tick : end)) {
             break;
         }
@@ -195,6 +195,10 @@ int streamCommand(const Arguments& arguments)
                         double(bytes - lastBytes) / kMiB / secondsBetween(lastReport, now), "");
             lastReport = now;
             lastBytes = bytes;
+            // A late wake-up (a loaded machine) skips the seconds it missed.
+            while (tick <= now) {
+                tick += std::chrono::seconds(1);
+            }
         }
         if (now >= end) {
             break;
@@ -218,8 +222,8 @@ int streamCommand(const Arguments& arguments)
         return failCall("cannot read the stream statistics of " + options.key, status);
     }
     const double elapsed = secondsBetween(start, stopped);
-    printCounts("stopped after ", elapsed, statistics, double(counts.bytes) / kMiB / elapsed,
-                " on average");
+    printCounts("stopped after ", elapsed, statistics,
+                elapsed > 0.0 ? double(counts.bytes) / kMiB / elapsed : 0.0, " on average");
     if (counts.frames == 0) {
         return fail(kNoFrame, "no frame arrived from " + options.key);
     }
