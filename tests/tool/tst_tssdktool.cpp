@@ -20,18 +20,29 @@ struct Run {
     QString err;
 };
 
-// On the built-in scene, or on the scene file given.
-Run tool(const QStringList& arguments, const QString& scene = QString())
+// The simulator on the built-in scene, or on the scene file given.
+void onSimulator(QProcess& process, const QString& scene = QString())
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TSSDK_BACKEND", "sim");
     environment.insert("TSSDK_SIM_SCENE", scene);
     process.setProcessEnvironment(environment);
+}
+
+// The exit status; -1 when the process did not end normally in time.
+int exitStatus(QProcess& process)
+{
+    const bool ended = process.waitForFinished(30000);
+    return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+Run tool(const QStringList& arguments, const QString& scene = QString())
+{
+    QProcess process;
+    onSimulator(process, scene);
     process.start(TSSDK_TOOL_PATH, arguments);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
+    const int status = exitStatus(process);
+    return {status, QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
 
@@ -83,20 +94,16 @@ QList<Counts> countLines(const QString& out)
 Run stoppedStream(int signal)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TSSDK_BACKEND", "sim");
-    environment.insert("TSSDK_SIM_SCENE", QString());
-    process.setProcessEnvironment(environment);
+    onSimulator(process);
     process.start(TSSDK_TOOL_PATH, {"stream", "-c", kCamera});
     QByteArray out;
     while (!out.contains(" s: delivered ") && process.waitForReadyRead(10000)) {
         out += process.readAllStandardOutput();
     }
     ::kill(pid_t(process.processId()), signal);
-    process.waitForFinished(30000);
+    const int status = exitStatus(process);
     out += process.readAllStandardOutput();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError())};
+    return {status, QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError())};
 }
 
 }  // namespace
@@ -233,6 +240,22 @@ private slots:
         const QList<Counts> counts = countLines(run.out);
         QVERIFY2(!counts.isEmpty() && counts.last().end && counts.last().delivered > 0,
                  qPrintable(run.out));
+    }
+
+    // Its reader gone ("| head -n 2"), the stream stops as on Ctrl-C instead
+    // of dying of SIGPIPE.
+    void streamStopsWhenItsReaderGoesAway()
+    {
+        QProcess stream;
+        QProcess head;
+        onSimulator(stream);
+        stream.setStandardOutputProcess(&head);
+        head.start("head", {"-n", "2"});
+        stream.start(TSSDK_TOOL_PATH, {"stream", "-c", kCamera});
+        QCOMPARE(exitStatus(head), 0);
+        QCOMPARE(head.readAllStandardOutput().count('\n'), 2);
+        QCOMPARE(exitStatus(stream), 0);
+        QCOMPARE(stream.readAllStandardError(), QByteArray());
     }
 
     void streamWithoutFramesFails()

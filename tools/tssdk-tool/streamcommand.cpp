@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -95,14 +96,15 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-void printCounts(const char* label, double seconds, const _TSR_StreamStatistics& statistics,
+// False once standard output can no longer be written (its reader went away).
+bool printCounts(const char* label, double seconds, const _TSR_StreamStatistics& statistics,
                  double mibPerSecond, const char* rateNote)
 {
     std::printf("%s%.1f s: delivered %llu, failed %llu, underruns %llu, %.2f MiB/s%s\n", label,
                 seconds, static_cast<unsigned long long>(statistics.delivered),
                 static_cast<unsigned long long>(statistics.failed),
                 static_cast<unsigned long long>(statistics.underruns), mibPerSecond, rateNote);
-    std::fflush(stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
 }
 
 // Writes the options asked for, then says what the stream will use.
@@ -141,6 +143,7 @@ int applyOptions(TSR_HANDLE handle, const StreamOptions& options)
     }
     std::printf("%s: %s, socket buffer %u bytes\n", options.key.c_str(), packetText.c_str(),
                 socketBuffer);
+    std::fflush(stdout);
     return kSuccess;
 }
 
@@ -154,6 +157,9 @@ int streamCommand(const Arguments& arguments)
         return fail(kUsage, problem);
     }
     StopSignals stopSignals;
+    // A reader that went away shows as a failed write, not as SIGPIPE's death
+    // with the camera still streaming.
+    std::signal(SIGPIPE, SIG_IGN);
     OpenDevice device(options.key);
     if (device.status() != TSR_OK) {
         return failCall("cannot open " + options.key, device.status());
@@ -191,8 +197,11 @@ int streamCommand(const Arguments& arguments)
                 break;
             }
             const uint64_t bytes = counts.bytes;
-            printCounts("", secondsBetween(start, now), statistics,
-                        double(bytes - lastBytes) / kMiB / secondsBetween(lastReport, now), "");
+            if (!printCounts("", secondsBetween(start, now), statistics,
+                             double(bytes - lastBytes) / kMiB / secondsBetween(lastReport, now),
+                             "")) {
+                break;  // nobody reads on: a stop like Ctrl-C
+            }
             lastReport = now;
             lastBytes = bytes;
             // A late wake-up (a loaded machine) skips the seconds it missed.
