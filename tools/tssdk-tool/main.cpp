@@ -23,20 +23,20 @@ Commands:
   set -c KEY NAME=VALUE...    writes each feature by its own type, then reads it
                               back; a command runs with NAME= (nothing after =)
   stream -c KEY [-s SECONDS] [--packet-size BYTES] [--socket-buffer BYTES]
-                              grabs until -s SECONDS have passed or Ctrl-C
-                              (SIGINT) or SIGTERM comes, and prints a line a
-                              second: frames delivered, failed and lost for want
-                              of a buffer (underruns), as the SDK counts them
-                              since the start, and the MiB/s of the last second;
-                              at the end the same after the stop, with the
-                              average rate. --packet-size writes the camera's
+                              grabs until -s SECONDS have passed, Ctrl-C
+                              (SIGINT) or SIGTERM comes or the reader of its
+                              output goes away, and prints a line a second:
+                              frames delivered, failed and lost for want of a
+                              buffer (underruns), as the SDK counts them since
+                              the start, and the MiB/s of the last second; at
+                              the end the same after the stop, with the average
+                              rate. --packet-size writes the camera's
                               GevSCPSPacketSize (the bytes of each stream
                               packet, headers included, which must fit the
-                              network's MTU) before the start;
-                              --socket-buffer sets the bytes of packets the
-                              host's kernel may hold for the stream (4 MiB
-                              unless set; Linux grants at most
-                              net.core.rmem_max)
+                              network's MTU) before the start; --socket-buffer
+                              sets the bytes of packets the host's kernel may
+                              hold for the stream (4 MiB unless set; Linux
+                              grants at most net.core.rmem_max)
 
 Examples:
   tssdk-tool devices
