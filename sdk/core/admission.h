@@ -48,6 +48,8 @@ constexpr Rule subscribe    {kOpened,   WhenLost::NotConnected, true};
 constexpr Rule start        {kOpen,     WhenLost::NotConnected, true};
 constexpr Rule stop         {kGrabbing, WhenLost::OnlyInStates, true};
 constexpr Rule statistics   {kOpened,   WhenLost::NotConnected, false};
+constexpr Rule socketWrite  {kOpen,     WhenLost::NotConnected, true};
+constexpr Rule socketRead   {kOpened,   WhenLost::NotConnected, false};
 constexpr Rule feature      {kOpened,   WhenLost::NotConnected, false};
 constexpr Rule forceIp      {kAnyState, WhenLost::NotConnected, false};
 // clang-format on

@@ -63,6 +63,10 @@ public:
     virtual int startStream(FrameSink sink) = 0;
     virtual int stopStream() = 0;
     virtual int statistics(_TSR_StreamStatistics& out) = 0;
+    // The receive buffer the next streams ask the kernel for; the core has
+    // checked the bounds. Back to TSR_STREAM_SOCKET_BUFFER_DEFAULT at open.
+    virtual int setSocketBuffer(uint32_t bytes) = 0;
+    virtual int socketBuffer(uint32_t& out) = 0;
 
     // Installed once per device object, before open; cleared (empty function)
     // before the object is destroyed.

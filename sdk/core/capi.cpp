@@ -157,6 +157,18 @@ TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* st
                    [&] { return Core::instance().streamStatistics(handle, stats); });
 }
 
+TSR_API int TSR_SetStreamSocketBuffer(TSR_HANDLE handle, uint32_t bytes)
+{
+    return guarded("TSR_SetStreamSocketBuffer",
+                   [&] { return Core::instance().setStreamSocketBuffer(handle, bytes); });
+}
+
+TSR_API int TSR_GetStreamSocketBuffer(TSR_HANDLE handle, uint32_t* bytes)
+{
+    return guarded("TSR_GetStreamSocketBuffer",
+                   [&] { return Core::instance().streamSocketBuffer(handle, bytes); });
+}
+
 TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name)
 {
     return write("TSR_ExecuteCommandFeature", handle, name, "", false, FeatureUse::Execute,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "backendselection.h"
@@ -400,6 +401,41 @@ int Core::streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats)
     status = entry->device->statistics(filled);
     if (status == TSR_OK) {
         *stats = filled;
+    }
+    return status;
+}
+
+int Core::setStreamSocketBuffer(TSR_HANDLE handle, uint32_t bytes)
+{
+    Admitted call;
+    // Logged as "TSR_SetStreamSocketBuffer KEY BYTES".
+    const std::string text = numberText(static_cast<uint64_t>(bytes));
+    const int status = admit("TSR_SetStreamSocketBuffer", handle, rules::socketWrite, call, text);
+    if (status != TSR_OK) {
+        return status;
+    }
+    // A socket option is an int.
+    if (bytes == 0 || bytes > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+        setLastError("a socket buffer of " + text + " bytes; it takes 1 to 2147483647");
+        return TSR_E_INVALID_PARAMETER;
+    }
+    return call.entry->device->setSocketBuffer(bytes);
+}
+
+int Core::streamSocketBuffer(TSR_HANDLE handle, uint32_t* bytes)
+{
+    Admitted call;
+    int status = admit("TSR_GetStreamSocketBuffer", handle, rules::socketRead, call);
+    if (status != TSR_OK) {
+        return status;
+    }
+    if (bytes == nullptr) {
+        return TSR_E_INVALID_PARAMETER;
+    }
+    uint32_t read = 0;
+    status = call.entry->device->socketBuffer(read);
+    if (status == TSR_OK) {
+        *bytes = read;
     }
     return status;
 }

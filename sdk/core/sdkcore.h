@@ -41,6 +41,8 @@ public:
     int startGrabbing(TSR_HANDLE handle);
     int stopGrabbing(TSR_HANDLE handle);
     int streamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats);
+    int setStreamSocketBuffer(TSR_HANDLE handle, uint32_t bytes);
+    int streamSocketBuffer(TSR_HANDLE handle, uint32_t* bytes);
 
     // Feature access: checks the handle, the state and the pointers, then
     // runs op on the device's feature. value is the written value as logged.

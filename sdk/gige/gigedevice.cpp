@@ -77,6 +77,7 @@ int GigeDevice::open(int access)
     controlLostHandler_ =
         g_signal_connect(device, "control-lost", G_CALLBACK(&GigeDevice::onControlLost), this);
     heartbeat_ = std::make_unique<Heartbeat>(device, [this] { reportLost(); });
+    socketBuffer_ = TSR_STREAM_SOCKET_BUFFER_DEFAULT;
     device_ = device;
     return TSR_OK;
 }
@@ -151,7 +152,8 @@ int GigeDevice::startStream(FrameSink sink)
     if (status != TSR_OK) {
         return status;
     }
-    status = GigeStream::create(device_, payloadSize, std::move(sink), stream);
+    status = GigeStream::create(device_, payloadSize, static_cast<int>(socketBuffer_),
+                                std::move(sink), stream);
     if (status != TSR_OK) {
         return status;
     }
@@ -194,6 +196,26 @@ int GigeDevice::statistics(_TSR_StreamStatistics& out)
     } else {
         out = lastStatistics_;
     }
+    return TSR_OK;
+}
+
+int GigeDevice::setSocketBuffer(uint32_t bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device_ == nullptr) {
+        return TSR_E_WRONG_STATE;
+    }
+    socketBuffer_ = bytes;
+    return TSR_OK;
+}
+
+int GigeDevice::socketBuffer(uint32_t& out)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device_ == nullptr) {
+        return TSR_E_WRONG_STATE;
+    }
+    out = socketBuffer_;
     return TSR_OK;
 }
 

@@ -37,6 +37,8 @@ public:
     int startStream(FrameSink sink) override;
     int stopStream() override;
     int statistics(_TSR_StreamStatistics& out) override;
+    int setSocketBuffer(uint32_t bytes) override;
+    int socketBuffer(uint32_t& out) override;
 
     void setLinkSink(LinkSink sink) override;
 
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<Heartbeat> heartbeat_;
     std::unique_ptr<GigeStream> stream_;
     _TSR_StreamStatistics lastStatistics_{};
+    uint32_t socketBuffer_ = TSR_STREAM_SOCKET_BUFFER_DEFAULT;
 
     std::atomic<bool> lost_{false};
     std::mutex linkMutex_;

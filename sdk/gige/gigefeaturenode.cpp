@@ -117,8 +117,9 @@ public:
         if (status != TSR_OK) {
             return status;
         }
-        // Aravis answers its largest double for a float without an increment.
-        if (!(increment > 0.0 && increment < G_MAXDOUBLE)) {
+        // For a float without an increment Aravis answers its largest double,
+        // or (behind a converter) its smallest positive one.
+        if (!(increment > G_MINDOUBLE && increment < G_MAXDOUBLE)) {
             return TSR_E_NOT_SUPPORTED;
         }
         value = increment;

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <utility>
 
 #include "aravisstatus.h"
+#include "diagnostics.h"
 
 namespace tssdk {
 namespace gige {
 
 namespace {
-
-// Aravis sizes the socket buffer from the payload by default, which loses
-// most frames of a 1080p stream; a fixed 4 MiB holds several frames.
-constexpr int kSocketBufferSize = 4 * 1024 * 1024;
 
 // Enough buffers to ride out a slow consumer, within a memory budget.
 constexpr int64_t kPoolBudget = 32 * 1024 * 1024;
@@ -83,7 +81,7 @@ void GigeStream::Receiver::deliver(ArvStream* stream, ArvBuffer* buffer)
     }
 }
 
-int GigeStream::create(ArvDevice* device, int64_t payloadSize, FrameSink sink,
+int GigeStream::create(ArvDevice* device, int64_t payloadSize, int socketBufferSize, FrameSink sink,
                        std::unique_ptr<GigeStream>& out)
 {
     if (payloadSize <= 0) {
@@ -100,9 +98,16 @@ int GigeStream::create(ArvDevice* device, int64_t payloadSize, FrameSink sink,
         }
         return status != TSR_OK ? status : TSR_E_ERROR;
     }
+    // Aravis sizes the socket buffer from the payload by default, which loses
+    // most frames of a 1080p stream; a fixed size (4 MiB unless the handle
+    // asks otherwise) holds several frames.
     if (ARV_IS_GV_STREAM(stream)) {
         g_object_set(stream, "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_FIXED,
-                     "socket-buffer-size", kSocketBufferSize, nullptr);
+                     "socket-buffer-size", socketBufferSize, nullptr);
+        gint asked = 0;
+        g_object_get(stream, "socket-buffer-size", &asked, nullptr);
+        diagnose("gige",
+                 "stream socket buffer: " + std::to_string(asked) + " bytes asked of the kernel");
     }
     receiver->stream = stream;
     for (int64_t i = 0; i < poolSize(payloadSize); ++i) {

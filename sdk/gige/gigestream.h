@@ -1,7 +1,8 @@
 // One acquisition's Aravis stream: a pool of buffers sized from the payload,
-// a socket buffer fixed large enough for full-resolution frames, and the
-// hand-off of each completed buffer to the frame sink on Aravis's stream
-// thread, without a copy; the buffer goes back into the pool afterwards.
+// a socket buffer of a fixed size (by default large enough for
+// full-resolution frames), and the hand-off of each completed buffer to the
+// frame sink on Aravis's stream thread, without a copy; the buffer goes back
+// into the pool afterwards.
 #ifndef TSSDK_GIGE_GIGESTREAM_H
 #define TSSDK_GIGE_GIGESTREAM_H
 
@@ -18,7 +19,8 @@ namespace gige {
 class GigeStream {
 public:
     // TSR_OK with out set to a receiving stream; the camera is not started.
-    static int create(ArvDevice* device, int64_t payloadSize, FrameSink sink,
+    // socketBufferSize: the bytes asked of the kernel for received packets.
+    static int create(ArvDevice* device, int64_t payloadSize, int socketBufferSize, FrameSink sink,
                       std::unique_ptr<GigeStream>& out);
     ~GigeStream();
     GigeStream(const GigeStream&) = delete;

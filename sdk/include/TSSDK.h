@@ -188,6 +188,8 @@ TSR_API int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t interfaceType);
  *   TSR_StartGrabbing           open             NOT_CONN   WRONG_STATE
  *   TSR_StopGrabbing            grabbing         runs (OK)  WRONG_STATE (lost: NOT_CONN)
  *   TSR_GetStreamStatistics     open, grabbing   NOT_CONN   WRONG_STATE
+ *   TSR_SetStreamSocketBuffer   open             NOT_CONN   WRONG_STATE
+ *   TSR_GetStreamSocketBuffer   open, grabbing   NOT_CONN   WRONG_STATE
  *   every ...Feature... call    open, grabbing   NOT_CONN   WRONG_STATE
  *   TSR_ListFeatures            open, grabbing   NOT_CONN   WRONG_STATE
  *   TSR_GIGE_ForceIpAddress     any              NOT_CONN   -
@@ -220,6 +222,17 @@ TSR_API int TSR_SubscribeConnectArg(TSR_HANDLE handle, TSR_ConnectCallback callb
 TSR_API int TSR_StartGrabbing(TSR_HANDLE handle);
 TSR_API int TSR_StopGrabbing(TSR_HANDLE handle);
 TSR_API int TSR_GetStreamStatistics(TSR_HANDLE handle, _TSR_StreamStatistics* stats);
+
+/* The receive buffer, in bytes, that the handle's streams ask the kernel for:
+ * how much of a stream the host can hold while the acquisition thread is
+ * busy. Set before TSR_StartGrabbing; it holds for every stream of the
+ * handle until TSR_Close, and each open starts again from
+ * TSR_STREAM_SOCKET_BUFFER_DEFAULT. From 1 to 2147483647 bytes, else
+ * TSR_E_INVALID_PARAMETER. The kernel may grant less (Linux: at most
+ * net.core.rmem_max); the simulator only keeps the value. */
+#define TSR_STREAM_SOCKET_BUFFER_DEFAULT (4u * 1024u * 1024u)
+TSR_API int TSR_SetStreamSocketBuffer(TSR_HANDLE handle, uint32_t bytes);
+TSR_API int TSR_GetStreamSocketBuffer(TSR_HANDLE handle, uint32_t* bytes);
 
 /* Features, by GenICam name. The double calls also serve Integer features
  * and the integer calls Float ones: a double written to an Integer goes to

@@ -35,7 +35,9 @@
  *                                       TSR_AttachGrabbing,
  *                                       TSR_SubscribeConnectArg,
  *                                       TSR_StartGrabbing, TSR_StopGrabbing,
- *                                       TSR_GetStreamStatistics)
+ *                                       TSR_GetStreamStatistics,
+ *                                       TSR_GetStreamSocketBuffer)
+ *     TSR_SetStreamSocketBuffer KEY BYTES
  *     TSR_ExecuteCommandFeature KEY NAME
  *     TSR_SetBoolFeatureValue KEY NAME true|false
  *     TSR_SetEnumFeatureSymbol KEY NAME SYMBOL

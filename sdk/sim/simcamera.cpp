@@ -210,6 +210,12 @@ int SimCamera::statistics(uint64_t device, uint64_t generation, _TSR_StreamStati
     return status;
 }
 
+int SimCamera::check(uint64_t device, uint64_t generation) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connection(device, generation);
+}
+
 int SimCamera::forceIp(uint64_t device, uint64_t generation, bool opened, const std::string& ip,
                        const std::string& subnetMask, const std::string& gateway)
 {

@@ -47,6 +47,8 @@ public:
     int startStream(uint64_t device, uint64_t generation, FrameSink sink);
     int stopStream(uint64_t device, uint64_t generation);
     int statistics(uint64_t device, uint64_t generation, _TSR_StreamStatistics& out) const;
+    // TSR_OK while the connection holds the camera; else as a feature call answers.
+    int check(uint64_t device, uint64_t generation) const;
     int forceIp(uint64_t device, uint64_t generation, bool opened, const std::string& ip,
                 const std::string& subnetMask, const std::string& gateway);
 

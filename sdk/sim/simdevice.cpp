@@ -21,6 +21,7 @@ int SimDevice::open(int access)
     const int status = camera_->open(id_, access, generation);
     if (status == TSR_OK) {
         generation_ = generation;
+        socketBuffer_ = TSR_STREAM_SOCKET_BUFFER_DEFAULT;
         open_ = true;
     }
     return status;
@@ -54,6 +55,24 @@ int SimDevice::stopStream() { return camera_->stopStream(id_, generation_); }
 int SimDevice::statistics(_TSR_StreamStatistics& out)
 {
     return camera_->statistics(id_, generation_, out);
+}
+
+int SimDevice::setSocketBuffer(uint32_t bytes)
+{
+    const int status = camera_->check(id_, generation_);
+    if (status == TSR_OK) {
+        socketBuffer_ = bytes;
+    }
+    return status;
+}
+
+int SimDevice::socketBuffer(uint32_t& out)
+{
+    const int status = camera_->check(id_, generation_);
+    if (status == TSR_OK) {
+        out = socketBuffer_;
+    }
+    return status;
 }
 
 void SimDevice::setLinkSink(LinkSink sink) { camera_->setLinkSink(id_, std::move(sink)); }

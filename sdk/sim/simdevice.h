@@ -22,6 +22,8 @@ public:
     int startStream(FrameSink sink) override;
     int stopStream() override;
     int statistics(_TSR_StreamStatistics& out) override;
+    int setSocketBuffer(uint32_t bytes) override;
+    int socketBuffer(uint32_t& out) override;
 
     void setLinkSink(LinkSink sink) override;
 
@@ -39,6 +41,8 @@ private:
     // read it while another thread opens or closes.
     std::atomic<uint64_t> generation_;
     std::atomic<bool> open_{false};
+    // Kept for the handle only: simulated frames need no socket.
+    std::atomic<uint32_t> socketBuffer_{TSR_STREAM_SOCKET_BUFFER_DEFAULT};
 };
 
 }  // namespace tssdk::sim

@@ -19,6 +19,8 @@ bool isTsrFunction(const std::string& name)
         "TSR_StartGrabbing",
         "TSR_StopGrabbing",
         "TSR_GetStreamStatistics",
+        "TSR_SetStreamSocketBuffer",
+        "TSR_GetStreamSocketBuffer",
         "TSR_ExecuteCommandFeature",
         "TSR_SetBoolFeatureValue",
         "TSR_GetBoolFeatureValue",

@@ -417,7 +417,9 @@ void TestGigeSdk::listingDescribesTheCamerasFeatures()
     QCOMPARE(byName.value("GevCurrentIPAddress").access, TSR_FEATURE_READ_ONLY);
     const _TSR_FeatureInfo rate = byName.value("AcquisitionFrameRate");
     QCOMPARE(rate.type, TSR_FEATURE_FLOAT);
-    QVERIFY(rate.flags & TSR_FEATURE_HAS_RANGE);
+    // Neither float has an increment in the description, whatever Aravis answers for one.
+    QCOMPARE(rate.flags, TSR_FEATURE_HAS_RANGE);
+    QCOMPARE(byName.value("Gamma").flags, TSR_FEATURE_HAS_RANGE);
     QCOMPARE(byName.value("AcquisitionStart").type, TSR_FEATURE_COMMAND);
     const _TSR_FeatureInfo format = byName.value("PixelFormat");
     QCOMPARE(format.type, TSR_FEATURE_ENUMERATION);

@@ -174,6 +174,8 @@ const std::map<QString, QByteArray> kAnswers{
     {"TSR_StartGrabbing", "WOW"},
     {"TSR_StopGrabbing", "WWO"},
     {"TSR_GetStreamStatistics", "WOO"},
+    {"TSR_SetStreamSocketBuffer", "WOW"},
+    {"TSR_GetStreamSocketBuffer", "WOO"},
     {"TSR_ExecuteCommandFeature", "WOO"},
     {"TSR_SetBoolFeatureValue", "WOO"},
     {"TSR_GetBoolFeatureValue", "WOO"},

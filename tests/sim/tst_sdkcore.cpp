@@ -120,6 +120,41 @@ private slots:
         QCOMPARE(elsewhere, QString());
     }
 
+    // Set while open, kept through the handle's streams, back to the default at
+    // the next open; refused while grabbing and outside what a socket takes.
+    void streamSocketBufferLastsUntilClose()
+    {
+        const uint32_t fourMiB = 4u * 1024u * 1024u;
+        Handle handle(kCamera1);
+        uint32_t bytes = 0;
+        QCOMPARE(TSR_GetStreamSocketBuffer(handle, &bytes), TSR_OK);
+        QCOMPARE(bytes, fourMiB);
+        QCOMPARE(TSR_SetStreamSocketBuffer(handle, 1u << 20), TSR_OK);
+        for (uint32_t refused : {0u, 1u << 31, 0xffffffffu}) {
+            QCOMPARE(TSR_SetStreamSocketBuffer(handle, refused), TSR_E_INVALID_PARAMETER);
+        }
+        QCOMPARE(QString(TSR_LastErrorText()),
+                 QString("TSR_SetStreamSocketBuffer: a socket buffer of 4294967295 bytes; it "
+                         "takes 1 to 2147483647"));
+        QCOMPARE(TSR_SetStreamSocketBuffer(handle, 0x7fffffffu), TSR_OK);
+        QCOMPARE(TSR_StartGrabbing(handle), TSR_OK);
+        QCOMPARE(TSR_SetStreamSocketBuffer(handle, 1u << 20), TSR_E_WRONG_STATE);
+        QCOMPARE(TSR_GetStreamSocketBuffer(handle, &bytes), TSR_OK);
+        QCOMPARE(bytes, 0x7fffffffu);
+        QCOMPARE(TSR_StopGrabbing(handle), TSR_OK);
+        QCOMPARE(TSR_GetStreamSocketBuffer(handle, nullptr), TSR_E_INVALID_PARAMETER);
+        QCOMPARE(TSR_Close(handle), TSR_OK);
+        QCOMPARE(TSR_Open(handle), TSR_OK);
+        QCOMPARE(TSR_GetStreamSocketBuffer(handle, &bytes), TSR_OK);
+        QCOMPARE(bytes, fourMiB);
+        QVERIFY2(
+            callLog().contains(QString("TSR_SetStreamSocketBuffer %1 1048576\n").arg(kCamera1)),
+            qPrintable(callLog()));
+        QCOMPARE(TSR_Sim_Unplug(kCamera1), TSR_OK);
+        QCOMPARE(TSR_SetStreamSocketBuffer(handle, 1u << 20), TSR_E_NOT_CONNECTED);
+        QCOMPARE(TSR_GetStreamSocketBuffer(handle, &bytes), TSR_E_NOT_CONNECTED);
+    }
+
     void createHandleChecksItsArguments_data()
     {
         QTest::addColumn<bool>("withOutput");

@@ -32,6 +32,13 @@ std::map<QString, Call> everyCall(const Address& forced)
              _TSR_StreamStatistics s;
              return TSR_GetStreamStatistics(h, &s);
          }},
+        {"TSR_SetStreamSocketBuffer",
+         [](TSR_HANDLE h) { return TSR_SetStreamSocketBuffer(h, 1u << 20); }},
+        {"TSR_GetStreamSocketBuffer",
+         [](TSR_HANDLE h) {
+             uint32_t bytes;
+             return TSR_GetStreamSocketBuffer(h, &bytes);
+         }},
         {"TSR_ExecuteCommandFeature",
          [](TSR_HANDLE h) { return TSR_ExecuteCommandFeature(h, "TriggerSoftware"); }},
         {"TSR_SetBoolFeatureValue",

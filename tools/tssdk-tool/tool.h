@@ -13,8 +13,9 @@ namespace tool {
 
 enum ExitCode {
     kSuccess = 0,
-    kUsage = 1,   // unknown command or option, a malformed NAME=VALUE
-    kDevice = 2,  // no such device, or the SDK refused a call
+    kUsage = 1,    // unknown command or option, a malformed NAME=VALUE
+    kDevice = 2,   // no such device, or the SDK refused a call
+    kNoFrame = 3,  // stream: not a single frame arrived
 };
 
 // The arguments after the command name.
@@ -24,6 +25,7 @@ int devicesCommand(const Arguments& arguments);
 int featuresCommand(const Arguments& arguments);
 int getCommand(const Arguments& arguments);
 int setCommand(const Arguments& arguments);
+int streamCommand(const Arguments& arguments);
 
 // Writes "tssdk-tool: <message>" on standard error; returns code.
 int fail(int code, const std::string& message);
