@@ -4,6 +4,7 @@
 
 #include "TSSDK.h"
 #include "aravisstatus.h"
+#include "threadname.h"
 
 namespace tssdk {
 namespace gige {
@@ -26,8 +27,14 @@ Heartbeat::Heartbeat(ArvDevice* device, std::function<void()> onLost)
       onLost_(std::move(onLost)),
       timeoutMs_(kDefaultTimeoutMs),
       lastAnswer_(Clock::now().time_since_epoch().count()),
-      beater_([this] { beat(); }),
-      watcher_([this] { watch(); })
+      beater_([this] {
+          nameThisThread("tsr-heartbeat");
+          beat();
+      }),
+      watcher_([this] {
+          nameThisThread("tsr-hb-watch");
+          watch();
+      })
 {
 }
 
