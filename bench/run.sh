@@ -28,13 +28,25 @@ load() {
     echo "$1 $2: $(date -u +%H:%M:%S) load average $(cut -d' ' -f1-3 /proc/loadavg)" >>"$results/load.txt"
 }
 
+# run [--as NAME] [--pinned CPUS] PROGRAM ARGS...: results in NAME.json
+# (PROGRAM's own name by default), on only the given CPUs when pinned.
 run() {
+    name=
+    pin=
+    while :; do
+        case $1 in
+            --as) name=$2; shift 2 ;;
+            --pinned) pin=$2; shift 2 ;;
+            *) break ;;
+        esac
+    done
     program=$1
     shift
-    load before "$program"
-    "$build/bench/$program" --benchmark_filter="$filter" \
-        --benchmark_out="$results/$program.json" --benchmark_out_format=json "$@"
-    load after "$program"
+    name=${name:-$program}
+    load before "$name"
+    ${pin:+taskset -c "$pin"} "$build/bench/$program" --benchmark_filter="$filter" \
+        --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@"
+    load after "$name"
 }
 
 run bench_copyplacement
@@ -44,11 +56,16 @@ run bench_handoff --benchmark_repetitions=5 --benchmark_report_aggregates_only=t
     --benchmark_enable_random_interleaving=true
 run bench_latency
 run bench_simrate
+run bench_scale
+# Two CPUs, as on the workplace machines: where frames begin to be missed.
+run --as bench_scale_two_cpus --pinned 0,1 bench_scale
 if [ -x "$build/bench/bench_gige" ] && [ -z "${BENCH_SKIP_GIGE:-}" ]; then
-    # Only loopback, with the fake camera's own address on it.
+    # Only loopback, with the fake cameras' own addresses on it: the test
+    # peer's and Aravis's.
     load before bench_gige
     TSSDK_BACKEND=gige TARSIER_GIGE_NETNS=1 unshare -n sh -c '
-        ip link set lo up && ip addr add 127.0.0.2/8 dev lo && exec "$@"' sh \
+        ip link set lo up && ip addr add 127.0.0.2/8 dev lo &&
+        ip addr add 127.0.0.3/8 dev lo && exec "$@"' sh \
         "$build/bench/bench_gige" --benchmark_filter="$filter" \
         --benchmark_out="$results/bench_gige.json" --benchmark_out_format=json
     load after bench_gige

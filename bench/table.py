@@ -122,19 +122,44 @@ def sustained(runs):
              f"{run['passes_at_sustained']:.0f} / 5", f"{run['sustained_MBps']:.0f}"])
 
 
+def scale(runs):
+    for prefix, title in (("BM_SimCameras/", "all CPUs"),
+                          ("BM_SimCamerasOnTwoCpus/", "two CPUs (taskset -c 0,1)")):
+        found = [r for n, r in runs.items()
+                 if n.startswith(prefix) and not r.get("error_occurred")]
+        if not found:
+            continue
+        found.sort(key=lambda r: (r["cameras"], r["fps"]))
+        header([f"1920x1080 cameras, {title}", "fps each", "missed frames (cameras)",
+                "delivered fps each", "host threads µs/s each", "SDK threads µs/s each",
+                "simulator fill µs/s each", "process CPU %", "result"])
+        for run in found:
+            row([f"{run['cameras']:.0f}", f"{run['fps']:.0f}",
+                 f"{run['missed_frames']:.0f} ({run['cameras_missing_frames']:.0f})",
+                 f"{run['fps_per_camera']:.1f}", f"{run['host_us_per_s']:.0f}",
+                 f"{run['sdk_us_per_s']:.0f}", f"{run['fill_us_per_s']:.0f}",
+                 f"{run['process_cpu_percent']:.0f}", run.get("label", "")])
+        print()
+
+
 def gige(runs):
     found = [r for n, r in sorted(runs.items()) if n.startswith("BM_GigeCpuPerFrame")]
     if not found:
         return
-    header(["Frame (Mono8), fake GigE camera at 100 fps (median of 3)", "plugin CPU µs/frame",
-            "raw Aravis CPU µs/frame", "plugin ÷ raw", "frames plugin / raw"])
+    header(["Fake GigE camera, frame (Mono8), median of 3", "packet bytes",
+            "plugin CPU µs/frame", "raw two copies µs/frame", "raw one copy µs/frame",
+            "plugin ÷ two copies", "plugin ÷ one copy", "frames plugin / two / one",
+            "SDK heartbeat + watch µs/s"])
     for run in found:
         if run.get("error_occurred"):
-            row([run["name"], run["error_message"], "", "", ""])
+            row([run["name"], run["error_message"]] + [""] * 7)
             continue
-        row([run["label"], f"{run['plugin_cpu_us_per_frame']:.1f}",
-             f"{run['raw_cpu_us_per_frame']:.1f}", f"{run['plugin_over_raw']:.2f}",
-             f"{run['plugin_frames']:.0f} / {run['raw_frames']:.0f}"])
+        row([run["label"], f"{run['packet_bytes']:.0f}", f"{run['plugin_cpu_us_per_frame']:.1f}",
+             f"{run['two_copy_cpu_us_per_frame']:.1f}", f"{run['one_copy_cpu_us_per_frame']:.1f}",
+             f"{run['plugin_over_two_copy']:.2f}", f"{run['plugin_over_one_copy']:.2f}",
+             f"{run['plugin_frames']:.0f} / {run['two_copy_frames']:.0f} / "
+             f"{run['one_copy_frames']:.0f}",
+             f"{run['sdk_helpers_us_per_s']:.0f}"])
 
 
 def main(directory):
@@ -147,7 +172,7 @@ def main(directory):
             for line in f:
                 print(f"    {line.rstrip()}")
         print()
-    for table in (placement, handoff, latency, sustained, gige):
+    for table in (placement, handoff, latency, sustained, scale, gige):
         table(runs)
         print()
 
