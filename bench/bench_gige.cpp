@@ -50,8 +50,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto window = std::chrono::seconds(4);
 constexpr auto warmUp = std::chrono::milliseconds(500);
-// The cameras' rate: the peer's highest, which the plugin reaches with speed
-// step 4; Aravis's fake camera is given its frame period directly.
+// The peer's rate: its highest, which the plugin reaches with speed step 4.
+// Aravis's fake camera sends as fast as it can: neither the plugin nor its
+// frame period register changes its rate (Aravis 0.8.26).
 constexpr double frameRate = 100.0;
 constexpr int fullSpeedStep = 4;
 // A host polls on a timer; twice per frame period at 100 frames a second.
@@ -65,8 +66,6 @@ constexpr int socketBufferBytes = 4 * 1024 * 1024;
 // register (size in its low 16 bits).
 constexpr uint16_t controlPort = 3956;
 constexpr uint32_t streamPacketSizeRegister = 0x0d04;
-// Aravis's fake camera: the frame period in microseconds.
-constexpr uint32_t fakeFramePeriodRegister = 0x138;
 
 struct FakeCamera {
     const char* name;
@@ -90,12 +89,12 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The camera's stream packet size, read with one GVCP READREG from a socket
-// of our own: reading needs no control of the camera. 0 when no answer came.
-uint32_t streamPacketSize(const char* address)
+// A register of the camera, read with one GVCP READREG from a socket of our
+// own: reading needs no control of the camera. False when no answer came.
+bool readRegister(const char* address, uint32_t which, uint32_t& value)
 {
     const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (socket < 0) return 0;
+    if (socket < 0) return false;
     timeval timeout{0, 200000};
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in camera{};
@@ -103,18 +102,25 @@ uint32_t streamPacketSize(const char* address)
     camera.sin_port = htons(controlPort);
     inet_pton(AF_INET, address, &camera.sin_addr);
     // Key 0x42, acknowledge wanted, READREG_CMD, 4 bytes of payload, id 1.
-    const uint32_t request[3] = {htonl(0x42010080), htonl(0x00040001),
-                                 htonl(streamPacketSizeRegister)};
+    const uint32_t request[3] = {htonl(0x42010080), htonl(0x00040001), htonl(which)};
     uint32_t answer[3] = {};
-    uint32_t size = 0;
+    bool answered = false;
     if (sendto(socket, request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&camera),
                sizeof camera) == sizeof request &&
         recv(socket, answer, sizeof answer, 0) == sizeof answer &&
         (ntohl(answer[0]) & 0xffff) == 0x0081) {
-        size = ntohl(answer[2]) & 0xffff;
+        value = ntohl(answer[2]);
+        answered = true;
     }
     close(socket);
-    return size;
+    return answered;
+}
+
+// The camera's stream packet size; 0 when the camera did not answer.
+uint32_t streamPacketSize(const char* address)
+{
+    uint32_t value = 0;
+    return readRegister(address, streamPacketSizeRegister, value) ? value & 0xffff : 0;
 }
 
 struct Measured {
@@ -365,7 +371,7 @@ Measured throughAravis(const FakeCamera& fake, const FrameSize& size, RawCopies 
     return measured;
 }
 
-// Aravis's fake camera as a child process, at the size and rate measured.
+// Aravis's fake camera as a child process, at the size measured.
 class AravisFakeCamera {
 public:
     ~AravisFakeCamera()
@@ -405,9 +411,6 @@ private:
             arv_device_set_integer_feature_value(device, "Width", size.width, &error);
             if (!error) arv_device_set_integer_feature_value(device, "Height", size.height, &error);
             if (!error) arv_device_set_string_feature_value(device, "PixelFormat", "Mono8", &error);
-            if (!error)
-                arv_device_write_register(device, fakeFramePeriodRegister, guint32(1e6 / frameRate),
-                                          &error);
             g_object_unref(camera);
         }
         const QString why = error ? QString::fromUtf8(error->message) : QString();
