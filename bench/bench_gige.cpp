@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,19 +49,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto window = std::chrono::seconds(4);
+constexpr auto window = std::chrono::seconds(3);
 constexpr auto warmUp = std::chrono::milliseconds(500);
-// The peer's rate: its highest, which the plugin reaches with speed step 4.
-// Aravis's fake camera sends as fast as it can: neither the plugin nor its
-// frame period register changes its rate (Aravis 0.8.26).
-constexpr double frameRate = 100.0;
+// The cameras' rate: their highest, which the plugin selects with speed step
+// 4. The peer's is 100 frames a second; Aravis's fake camera's is 1000, more
+// than it can send, so it sends as fast as it can.
+constexpr double peerFrameRate = 100.0;
 constexpr int fullSpeedStep = 4;
 // A host polls on a timer; twice per frame period at 100 frames a second.
 constexpr auto poll = std::chrono::milliseconds(5);
-constexpr int rawBuffers = 8;
 constexpr gint64 heartbeatTimeoutMs = 3000;
 // As the GigE backend sets it, so that no consumer loses frames to the socket.
 constexpr int socketBufferBytes = 4 * 1024 * 1024;
+
+// Aravis's buffers for a payload, as many as the GigE backend gives its
+// stream: as many as fit in 32 MiB, from 4 to 16.
+guint64 poolSize(guint payload)
+{
+    constexpr guint64 budget = 32 * 1024 * 1024;
+    return std::min<guint64>(16, std::max<guint64>(4, budget / std::max(payload, 1u)));
+}
 
 // GigE Vision: the control port, and the first stream channel's packet size
 // register (size in its low 16 bits).
@@ -227,12 +235,21 @@ bool failed(GError*& error, Measured& measured, const char* what)
     return true;
 }
 
-// The peer as the plugin configures it, for Aravis's own stream; Aravis's
-// fake camera has none of these features and was set up when it started.
+// The camera as the plugin configures it, for Aravis's own stream. Aravis's
+// fake camera runs at its highest rate, as speed step 4 sets it; it has no
+// heartbeat timeout feature.
 bool configure(const FakeCamera& fake, ArvDevice* device, Measured& measured)
 {
-    if (&fake != &peerCamera) return true;
     GError* error = nullptr;
+    if (&fake != &peerCamera) {
+        double lowest = 0;
+        double highest = 0;
+        arv_device_get_float_feature_bounds(device, "AcquisitionFrameRate", &lowest, &highest,
+                                            &error);
+        if (failed(error, measured, "AcquisitionFrameRate bounds")) return false;
+        arv_device_set_float_feature_value(device, "AcquisitionFrameRate", highest, &error);
+        return !failed(error, measured, "AcquisitionFrameRate");
+    }
     // The plugin leaves the camera with a heartbeat timeout of 1000 ms, too
     // short for Aravis's own heartbeat: the camera would drop the stream
     // between heartbeats. The camera's factory timeout suits it.
@@ -242,7 +259,7 @@ bool configure(const FakeCamera& fake, ArvDevice* device, Measured& measured)
     if (failed(error, measured, "PixelFormat")) return false;
     arv_device_set_boolean_feature_value(device, "AcquisitionFrameRateEnable", TRUE, &error);
     if (failed(error, measured, "AcquisitionFrameRateEnable")) return false;
-    arv_device_set_float_feature_value(device, "AcquisitionFrameRate", frameRate, &error);
+    arv_device_set_float_feature_value(device, "AcquisitionFrameRate", peerFrameRate, &error);
     return !failed(error, measured, "AcquisitionFrameRate");
 }
 
@@ -333,7 +350,7 @@ Measured throughAravis(const FakeCamera& fake, const FrameSize& size, RawCopies 
         latest.stream = stream;
         const guint payload = arv_camera_get_payload(camera, &error);
         if (!failed(error, measured, "arv_camera_get_payload")) {
-            for (int i = 0; i < rawBuffers; ++i)
+            for (guint64 i = 0; i < poolSize(payload); ++i)
                 arv_stream_push_buffer(stream, arv_buffer_new_allocate(payload));
             arv_camera_start_acquisition(camera, &error);
         }
@@ -448,10 +465,16 @@ void BM_GigeCpuPerFrame(benchmark::State& state)
     Measured plugin;
     Measured twoCopies;
     Measured oneCopy;
+    // Each run of the three takes its turn first, so that a drift of the
+    // machine's load within a repetition favours none of them.
+    static int turn = 0;
+    const std::function<void()> consumers[] = {
+        [&] { plugin = throughPlugin(fake, size); },
+        [&] { twoCopies = throughAravis(fake, size, RawCopies::Two); },
+        [&] { oneCopy = throughAravis(fake, size, RawCopies::One); }};
     for (auto _ : state) {
-        plugin = throughPlugin(fake, size);
-        twoCopies = throughAravis(fake, size, RawCopies::Two);
-        oneCopy = throughAravis(fake, size, RawCopies::One);
+        for (int i = 0; i < 3; ++i) consumers[(turn + i) % 3]();
+        turn = (turn + 1) % 3;
     }
     for (const Measured* measured : {&plugin, &twoCopies, &oneCopy}) {
         if (!measured->error.isEmpty()) {
@@ -498,11 +521,11 @@ void cameraAndSizeArgs(benchmark::internal::Benchmark* benchmark)
 
 }  // namespace
 
-// Three runs each, on a machine whose other load moves single figures.
+// Five runs each, on a machine whose other load moves single figures.
 BENCHMARK(BM_GigeCpuPerFrame)
     ->Apply(cameraAndSizeArgs)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(false)
     ->Unit(benchmark::kSecond);
 

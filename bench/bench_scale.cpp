@@ -14,11 +14,12 @@
 // plugin's FrameCallback copy in, which runs on them; the SDK's other
 // threads), and the simulator's frame fill. The fill runs on the
 // acquisition threads too, so it is measured apart before the cameras open:
-// the simulator's own fill code, on one thread, into frames that are not in
-// the caches.
+// the simulator's own fill code on one thread, a frame for each camera once
+// per frame period, so that the caches hold what they would (an estimate:
+// the copies of the hand-off are not there to evict the frames).
 //
 // Run normally, the program measures N = 1, 16, 64 and 128. Run on two CPUs
-// (taskset -c 0,1, as bench/run.sh does) it goes on past that to show where
+// (bench/run.sh pins it with taskset to the two idlest) it goes on past that to show where
 // frames begin to be missed: the simulator holds at most 128 cameras, so
 // the 128 run at higher rates (speed step 4 on cameras whose highest rate is
 // the one asked for), each step adding the frames of more cameras.
@@ -144,26 +145,32 @@ double threadCpuNow()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// CPU seconds of one frame fill into a frame that is not in the caches, as
-// a camera's frame is not after the 50 ms between two of its frames: frames
-// spanning twice the last-level cache, filled in turn.
-double fillSecondsPerFrame()
+// CPU seconds of one frame fill, with the caches as the cameras leave them:
+// a frame of each camera (up to twice the last-level cache, past which every
+// frame comes cold from memory) filled in turn once per frame period.
+double fillSecondsPerFrame(int cameras, double frameRate)
 {
     const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
     const std::size_t frameBytes = std::size_t(width) * height;
     const std::size_t spanned = 2 * std::size_t(cache > 0 ? cache : 32L << 20) / frameBytes + 1;
-    std::vector<std::vector<unsigned char>> frames(spanned);
+    std::vector<std::vector<unsigned char>> frames(std::min<std::size_t>(cameras, spanned));
     const tssdk::sim::FrameSource source;
-    constexpr int rounds = 3;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
+    constexpr int periods = 5;
     // The first round only brings the frames' pages in.
     for (std::size_t i = 0; i < frames.size(); ++i)
         source.fill(frames[i], width, height, i, false, false);
-    const double start = threadCpuNow();
+    double spent = 0;
     uint64_t n = 0;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < periods; ++round) {
+        const Clock::time_point next = Clock::now() + period;
+        const double start = threadCpuNow();
         for (auto& frame : frames) source.fill(frame, width, height, n++, false, false);
+        spent += threadCpuNow() - start;
+        std::this_thread::sleep_until(next);
     }
-    return (threadCpuNow() - start) / double(n);
+    return spent / double(n);
 }
 
 int allowedCpus()
@@ -178,7 +185,7 @@ void BM_SimCameras(benchmark::State& state)
     const int count = int(state.range(0));
     const double frameRate = double(state.range(1));
     QString error;
-    const double fillSeconds = fillSecondsPerFrame();
+    const double fillSeconds = fillSecondsPerFrame(count, frameRate);
     // The default rate needs no speed step; the scene leaves room above it.
     const bool fullSpeed = frameRate != defaultRate;
     if (!loadScene(count, fullSpeed ? frameRate : 60.0, error)) {

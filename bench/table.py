@@ -12,9 +12,11 @@ SIZES = ["640x480", "1920x1080", "4096x3000", "5472x3648"]
 
 def load(paths):
     """Runs by name; where repetitions were aggregated, the median stands for
-    the run and keeps the label of its first repetition."""
+    the run and keeps the label of its first repetition, and the standard
+    deviations of its counters under "stddev"."""
     runs = {}
     medians = {}
+    spreads = {}
     for path in paths:
         # A program whose benchmarks the filter left out writes nothing.
         if os.path.getsize(path) == 0:
@@ -26,8 +28,11 @@ def load(paths):
                     runs.setdefault(name, run)
                 elif run.get("aggregate_name") == "median":
                     medians[name] = run
+                elif run.get("aggregate_name") == "stddev":
+                    spreads[name] = run
     for name, median in medians.items():
         median.setdefault("label", runs.get(name, {}).get("label", ""))
+        median["stddev"] = spreads.get(name, {})
         runs[name] = median
     return runs
 
@@ -124,7 +129,7 @@ def sustained(runs):
 
 def scale(runs):
     for prefix, title in (("BM_SimCameras/", "all CPUs"),
-                          ("BM_SimCamerasOnTwoCpus/", "two CPUs (taskset -c 0,1)")):
+                          ("BM_SimCamerasOnTwoCpus/", "two CPUs (taskset)")):
         found = [r for n, r in runs.items()
                  if n.startswith(prefix) and not r.get("error_occurred")]
         if not found:
@@ -146,9 +151,10 @@ def gige(runs):
     found = [r for n, r in sorted(runs.items()) if n.startswith("BM_GigeCpuPerFrame")]
     if not found:
         return
-    header(["Fake GigE camera, frame (Mono8), median of 3", "packet bytes",
+    header(["Fake GigE camera, frame (Mono8), median of 5", "packet bytes",
             "plugin CPU µs/frame", "raw two copies µs/frame", "raw one copy µs/frame",
-            "plugin ÷ two copies", "plugin ÷ one copy", "frames plugin / two / one",
+            "plugin ÷ two copies (± std. dev.)", "plugin ÷ one copy",
+            "frames plugin / two / one",
             "SDK heartbeat + watch µs/s"])
     for run in found:
         if run.get("error_occurred"):
@@ -156,7 +162,9 @@ def gige(runs):
             continue
         row([run["label"], f"{run['packet_bytes']:.0f}", f"{run['plugin_cpu_us_per_frame']:.1f}",
              f"{run['two_copy_cpu_us_per_frame']:.1f}", f"{run['one_copy_cpu_us_per_frame']:.1f}",
-             f"{run['plugin_over_two_copy']:.2f}", f"{run['plugin_over_one_copy']:.2f}",
+             f"{run['plugin_over_two_copy']:.2f} "
+             f"(± {run['stddev'].get('plugin_over_two_copy', 0):.2f})",
+             f"{run['plugin_over_one_copy']:.2f}",
              f"{run['plugin_frames']:.0f} / {run['two_copy_frames']:.0f} / "
              f"{run['one_copy_frames']:.0f}",
              f"{run['sdk_helpers_us_per_s']:.0f}"])
