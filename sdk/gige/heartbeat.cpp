@@ -66,11 +66,19 @@ bool Heartbeat::pauseBeat(std::chrono::milliseconds period)
     return !stop_;
 }
 
-bool Heartbeat::pauseWatch(Clock::time_point until)
+Heartbeat::Clock::time_point Heartbeat::silenceEnds() const
+{
+    const Clock::time_point last{Clock::duration(lastAnswer_.load())};
+    return last + 2 * std::chrono::milliseconds(timeoutMs_.load());
+}
+
+bool Heartbeat::pauseWatch()
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    // The timeout is read after the count of its changes: a change from now
+    // on ends the wait.
     const uint64_t changes = timeoutChanges_;
-    wake_.wait_until(lock, until, [&] { return stop_ || timeoutChanges_ != changes; });
+    wake_.wait_until(lock, silenceEnds(), [&] { return stop_ || timeoutChanges_ != changes; });
     return !stop_;
 }
 
@@ -132,13 +140,9 @@ void Heartbeat::beat()
 
 void Heartbeat::watch()
 {
-    const auto silenceEnds = [this] {
-        const Clock::time_point last{Clock::duration(lastAnswer_.load())};
-        return last + 2 * std::chrono::milliseconds(timeoutMs_.load());
-    };
     // An answer meanwhile moves the end of the allowed silence on; the watch
     // then sleeps again until the new end.
-    while (pauseWatch(silenceEnds()) && !lost_) {
+    while (pauseWatch() && !lost_) {
         if (Clock::now() > silenceEnds()) {
             lose();
         }

@@ -50,8 +50,11 @@ private:
     void watch();
     // Waits for period or a refresh; false when asked to stop meanwhile.
     bool pauseBeat(std::chrono::milliseconds period);
-    // Waits until the time or a new timeout; false when asked to stop meanwhile.
-    bool pauseWatch(Clock::time_point until);
+    // The last answer plus twice the timeout: the link is lost after it.
+    Clock::time_point silenceEnds() const;
+    // Waits until silenceEnds() or a new timeout; false when asked to stop
+    // meanwhile.
+    bool pauseWatch();
     // False when the camera did not answer.
     bool readTimeout();
     void lose();
