@@ -79,7 +79,7 @@ bool loadScene(int cameras, double maxFrameRate, QString& error)
 }
 
 // One camera and its host thread, which polls GetImage on a fixed schedule
-// and counts what it fetched and what it saw skipped.
+// and counts the frames it saw skipped.
 class PolledCamera {
 public:
     PolledCamera(TarsierCamera& factory, int index) : image(std::size_t(width) * height)
@@ -108,7 +108,6 @@ public:
     }
 
     TarsierCamera& tarsier() { return *camera; }
-    long fetchedFrames() const { return fetched; }
     long skippedFrames() const { return skipped; }
 
 private:
@@ -122,7 +121,6 @@ private:
                 const int first = image[0];
                 if (last >= 0) skipped += (first - last - 1 + 256) % 256;
                 last = first;
-                ++fetched;
             }
             // A late wake-up does not make the next polls come faster.
             next = std::max(next + pollPeriod, Clock::now());
@@ -133,7 +131,6 @@ private:
     std::unique_ptr<TarsierCamera> camera;
     std::vector<unsigned char> image;
     std::atomic<bool> stop{false};
-    std::atomic<long> fetched{0};
     std::atomic<long> skipped{0};
     std::thread host;
 };
