@@ -10,7 +10,8 @@ BUILD_PACKAGES := build-essential cmake pkg-config qtbase5-dev \
 # The GigE tests and benchmarks run in a private network namespace (unshare, ip).
 NETNS_PACKAGES := iproute2 util-linux
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-BENCH_PACKAGES := libbenchmark-dev python3 $(NETNS_PACKAGES)
+# The GigE benchmark's second fake camera is Aravis's own (aravis-tools).
+BENCH_PACKAGES := libbenchmark-dev python3 aravis-tools $(NETNS_PACKAGES)
 # `make test` ends by fuzzing each target.
 TEST_PACKAGES := $(NETNS_PACKAGES) $(FUZZ_PACKAGES)
 

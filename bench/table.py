@@ -12,9 +12,11 @@ SIZES = ["640x480", "1920x1080", "4096x3000", "5472x3648"]
 
 def load(paths):
     """Runs by name; where repetitions were aggregated, the median stands for
-    the run and keeps the label of its first repetition."""
+    the run and keeps the label of its first repetition, and the standard
+    deviations of its counters under "stddev"."""
     runs = {}
     medians = {}
+    spreads = {}
     for path in paths:
         # A program whose benchmarks the filter left out writes nothing.
         if os.path.getsize(path) == 0:
@@ -26,8 +28,11 @@ def load(paths):
                     runs.setdefault(name, run)
                 elif run.get("aggregate_name") == "median":
                     medians[name] = run
+                elif run.get("aggregate_name") == "stddev":
+                    spreads[name] = run
     for name, median in medians.items():
         median.setdefault("label", runs.get(name, {}).get("label", ""))
+        median["stddev"] = spreads.get(name, {})
         runs[name] = median
     return runs
 
@@ -122,19 +127,47 @@ def sustained(runs):
              f"{run['passes_at_sustained']:.0f} / 5", f"{run['sustained_MBps']:.0f}"])
 
 
+def scale(runs):
+    for prefix, title in (("BM_SimCameras/", "all CPUs"),
+                          ("BM_SimCamerasOnTwoCpus/", "two CPUs (taskset)")):
+        found = [r for n, r in runs.items()
+                 if n.startswith(prefix) and not r.get("error_occurred")]
+        if not found:
+            continue
+        found.sort(key=lambda r: (r["cameras"], r["fps"]))
+        header([f"1920x1080 cameras, {title}", "fps each", "missed frames (cameras)",
+                "delivered fps each", "host threads µs/s each", "SDK threads µs/s each",
+                "simulator fill µs/s each", "process CPU %", "result"])
+        for run in found:
+            row([f"{run['cameras']:.0f}", f"{run['fps']:.0f}",
+                 f"{run['missed_frames']:.0f} ({run['cameras_missing_frames']:.0f})",
+                 f"{run['fps_per_camera']:.1f}", f"{run['host_us_per_s']:.0f}",
+                 f"{run['sdk_us_per_s']:.0f}", f"{run['fill_us_per_s']:.0f}",
+                 f"{run['process_cpu_percent']:.0f}", run.get("label", "")])
+        print()
+
+
 def gige(runs):
     found = [r for n, r in sorted(runs.items()) if n.startswith("BM_GigeCpuPerFrame")]
     if not found:
         return
-    header(["Frame (Mono8), fake GigE camera at 100 fps (median of 3)", "plugin CPU µs/frame",
-            "raw Aravis CPU µs/frame", "plugin ÷ raw", "frames plugin / raw"])
+    header(["Fake GigE camera, frame (Mono8), median of 5", "packet bytes",
+            "plugin CPU µs/frame", "raw two copies µs/frame", "raw one copy µs/frame",
+            "plugin ÷ two copies (± std. dev.)", "plugin ÷ one copy",
+            "frames plugin / two / one",
+            "SDK heartbeat + watch µs/s"])
     for run in found:
         if run.get("error_occurred"):
-            row([run["name"], run["error_message"], "", "", ""])
+            row([run["name"], run["error_message"]] + [""] * 7)
             continue
-        row([run["label"], f"{run['plugin_cpu_us_per_frame']:.1f}",
-             f"{run['raw_cpu_us_per_frame']:.1f}", f"{run['plugin_over_raw']:.2f}",
-             f"{run['plugin_frames']:.0f} / {run['raw_frames']:.0f}"])
+        row([run["label"], f"{run['packet_bytes']:.0f}", f"{run['plugin_cpu_us_per_frame']:.1f}",
+             f"{run['two_copy_cpu_us_per_frame']:.1f}", f"{run['one_copy_cpu_us_per_frame']:.1f}",
+             f"{run['plugin_over_two_copy']:.2f} "
+             f"(± {run['stddev'].get('plugin_over_two_copy', 0):.2f})",
+             f"{run['plugin_over_one_copy']:.2f}",
+             f"{run['plugin_frames']:.0f} / {run['two_copy_frames']:.0f} / "
+             f"{run['one_copy_frames']:.0f}",
+             f"{run['sdk_helpers_us_per_s']:.0f}"])
 
 
 def main(directory):
@@ -147,7 +180,7 @@ def main(directory):
             for line in f:
                 print(f"    {line.rstrip()}")
         print()
-    for table in (placement, handoff, latency, sustained, gige):
+    for table in (placement, handoff, latency, sustained, scale, gige):
         table(runs)
         print()
 

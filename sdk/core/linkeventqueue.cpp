@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "threadname.h"
+
 namespace tssdk {
 
 LinkEventQueue::LinkEventQueue(Deliver deliver) : deliver_(std::move(deliver)) {}
@@ -25,7 +27,10 @@ void LinkEventQueue::post(uint64_t handleId, int event)
         std::lock_guard<std::mutex> lock(mutex_);
         events_.emplace_back(handleId, event);
         if (!thread_.joinable()) {
-            thread_ = std::thread([this] { run(); });
+            thread_ = std::thread([this] {
+                nameThisThread("tsr-events");
+                run();
+            });
         }
     }
     wake_.notify_one();

@@ -8,6 +8,7 @@
 
 #include "aravisstatus.h"
 #include "diagnostics.h"
+#include "threadname.h"
 
 namespace tssdk {
 namespace gige {
@@ -138,7 +139,10 @@ void GigeStream::stop()
     if (deliveringFor == receiver_.get()) {
         // The stream thread cannot join itself: it is let go by another
         // thread, which keeps the receiver until the stream has ended.
-        std::thread([stream, receiver = receiver_] { g_object_unref(stream); }).detach();
+        std::thread([stream, receiver = receiver_] {
+            nameThisThread("tsr-stream-end");
+            g_object_unref(stream);
+        }).detach();
         return;
     }
     // The last reference: finalising joins the stream thread.

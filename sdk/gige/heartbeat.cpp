@@ -1,9 +1,11 @@
 #include "heartbeat.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "TSSDK.h"
 #include "aravisstatus.h"
+#include "threadname.h"
 
 namespace tssdk {
 namespace gige {
@@ -17,7 +19,6 @@ constexpr guint32 kControlGranted = 0x3;  // exclusive or control access
 
 constexpr int64_t kDefaultTimeoutMs = 3000;  // the standard's default
 constexpr std::chrono::milliseconds kShortestPeriod(50);
-constexpr std::chrono::milliseconds kWatchPeriod(100);
 
 }  // namespace
 
@@ -26,8 +27,14 @@ Heartbeat::Heartbeat(ArvDevice* device, std::function<void()> onLost)
       onLost_(std::move(onLost)),
       timeoutMs_(kDefaultTimeoutMs),
       lastAnswer_(Clock::now().time_since_epoch().count()),
-      beater_([this] { beat(); }),
-      watcher_([this] { watch(); })
+      beater_([this] {
+          nameThisThread("tsr-heartbeat");
+          beat();
+      }),
+      watcher_([this] {
+          nameThisThread("tsr-hb-watch");
+          watch();
+      })
 {
 }
 
@@ -52,24 +59,47 @@ void Heartbeat::refresh()
     wake_.notify_all();
 }
 
-bool Heartbeat::pause(std::chrono::milliseconds period, bool wakeOnRefresh)
+bool Heartbeat::pauseBeat(std::chrono::milliseconds period)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_for(lock, period, [&] { return stop_ || (wakeOnRefresh && refresh_); });
-    if (wakeOnRefresh) {
-        refresh_ = false;
-    }
+    wake_.wait_for(lock, period, [&] { return stop_ || refresh_; });
     return !stop_;
 }
 
-void Heartbeat::readTimeout()
+Heartbeat::Clock::time_point Heartbeat::silenceEnds() const
+{
+    const Clock::time_point last{Clock::duration(lastAnswer_.load())};
+    return last + 2 * std::chrono::milliseconds(timeoutMs_.load());
+}
+
+bool Heartbeat::pauseWatch()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The timeout is read after the count of its changes: a change from now
+    // on ends the wait.
+    const uint64_t changes = timeoutChanges_;
+    wake_.wait_until(lock, silenceEnds(), [&] { return stop_ || timeoutChanges_ != changes; });
+    return !stop_;
+}
+
+bool Heartbeat::readTimeout()
 {
     GError* error = nullptr;
     guint32 milliseconds = 0;
     arv_device_read_register(device_, kHeartbeatTimeoutRegister, &milliseconds, &error);
-    if (takeStatus(error) == TSR_OK && milliseconds > 0) {
-        timeoutMs_ = milliseconds;
+    if (takeStatus(error) != TSR_OK) {
+        return false;
     }
+    if (milliseconds == 0 || milliseconds == timeoutMs_) {
+        return true;
+    }
+    timeoutMs_ = milliseconds;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++timeoutChanges_;
+    }
+    wake_.notify_all();
+    return true;
 }
 
 void Heartbeat::lose()
@@ -81,11 +111,16 @@ void Heartbeat::lose()
 
 void Heartbeat::beat()
 {
-    readTimeout();
+    // Read again after a refresh, once the camera answers.
+    bool timeoutStale = !readTimeout();
     const auto period = [this] {
         return std::max(kShortestPeriod, std::chrono::milliseconds(timeoutMs_ / 3));
     };
-    while (pause(period(), true) && !lost_) {
+    while (pauseBeat(period()) && !lost_) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            timeoutStale = std::exchange(refresh_, false) || timeoutStale;
+        }
         GError* error = nullptr;
         guint32 privilege = 0;
         arv_device_read_register(device_, kControlChannelPrivilegeRegister, &privilege, &error);
@@ -97,15 +132,18 @@ void Heartbeat::beat()
             lose();
             return;
         }
-        readTimeout();
+        if (timeoutStale) {
+            timeoutStale = !readTimeout();
+        }
     }
 }
 
 void Heartbeat::watch()
 {
-    while (pause(kWatchPeriod, false) && !lost_) {
-        const Clock::time_point last{Clock::duration(lastAnswer_.load())};
-        if (Clock::now() - last > 2 * std::chrono::milliseconds(timeoutMs_)) {
+    // An answer meanwhile moves the end of the allowed silence on; the watch
+    // then sleeps again until the new end.
+    while (pauseWatch() && !lost_) {
+        if (Clock::now() > silenceEnds()) {
             lose();
         }
     }

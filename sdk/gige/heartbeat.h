@@ -4,11 +4,14 @@
 // GevHeartbeatTimeout. Aravis reads the control register about once a
 // second, which is too slow for short timeouts (1000 ms drops healthy
 // links), so one thread of ours reads it at no more than a third of the
-// timeout, re-reading the timeout each round. A second thread watches the
-// answers: the link is lost when the camera stops granting control, or when
-// it has not answered for twice the timeout. The watch cannot be done by the
-// reading thread: a read of a camera that went away blocks in Aravis for
-// seconds, longer still while Aravis's own heartbeat holds the channel.
+// timeout. The timeout changes only when this controller writes it, so it is
+// read again only then (refresh), not every round. A second thread watches
+// the answers: the link is lost when the camera stops granting control, or
+// when it has not answered for twice the timeout. The watch sleeps until that
+// moment could come (the last answer plus twice the timeout) and no more
+// often. It cannot be done by the reading thread: a read of a camera that
+// went away blocks in Aravis for seconds, longer still while Aravis's own
+// heartbeat holds the channel.
 #ifndef TSSDK_GIGE_HEARTBEAT_H
 #define TSSDK_GIGE_HEARTBEAT_H
 
@@ -36,7 +39,8 @@ public:
     Heartbeat& operator=(const Heartbeat&) = delete;
 
     // Beats now and re-reads the timeout: called after the timeout was
-    // written, which may have shortened it below the current period.
+    // written, which may have shortened it below the current period and the
+    // watch's wait.
     void refresh();
 
 private:
@@ -45,8 +49,14 @@ private:
     void beat();
     void watch();
     // Waits for period or a refresh; false when asked to stop meanwhile.
-    bool pause(std::chrono::milliseconds period, bool wakeOnRefresh);
-    void readTimeout();
+    bool pauseBeat(std::chrono::milliseconds period);
+    // The last answer plus twice the timeout: the link is lost after it.
+    Clock::time_point silenceEnds() const;
+    // Waits until silenceEnds() or a new timeout; false when asked to stop
+    // meanwhile.
+    bool pauseWatch();
+    // False when the camera did not answer.
+    bool readTimeout();
     void lose();
 
     ArvDevice* const device_;
@@ -59,6 +69,7 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool refresh_ = false;
+    uint64_t timeoutChanges_ = 0;  // the watch's wait ends at each
     std::thread beater_;
     std::thread watcher_;
 };

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "threadname.h"
+
 namespace tssdk::sim {
 
 namespace {
@@ -57,6 +59,7 @@ void SceneScheduler::start(std::vector<SceneEvent> events,
         cancelled_ = false;
     }
     thread_ = std::thread([this, events = std::move(events), origin, action = std::move(action)] {
+        nameThisThread("tsr-sim-scene");
         for (const SceneEvent& event : events) {
             const auto at =
                 origin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -6,6 +6,7 @@
 #include "ipv4.h"
 #include "lasterror.h"
 #include "simfeaturenode.h"
+#include "threadname.h"
 
 namespace tssdk::sim {
 
@@ -164,7 +165,10 @@ int SimCamera::startStream(uint64_t device, uint64_t generation, FrameSink sink)
         freeRunning_ = false;
         if (!thread_.joinable()) {
             // The thread keeps the camera alive until it ends.
-            thread_ = std::thread([self = shared_from_this()] { self->run(); });
+            thread_ = std::thread([self = shared_from_this()] {
+                nameThisThread("tsr-sim-acq");
+                self->run();
+            });
         }
     }
     wake_.notify_all();
