@@ -6,10 +6,14 @@
 
 BenchCamera::BenchCamera(const FrameSize& size, double maxFrameRate)
 {
-    const QString scene = QStringLiteral(
-        R"({"cameras": [{"key": "%1", "manufacturerInfo": "Tarsier Technology",
+    const QString scene =
+        QStringLiteral(
+            R"({"cameras": [{"key": "%1", "manufacturerInfo": "Tarsier Technology",
             "width": %2, "height": %3, "maxFrameRate": %4}]})")
-        .arg(QLatin1String(key)).arg(size.width).arg(size.height).arg(maxFrameRate);
+            .arg(QLatin1String(key))
+            .arg(size.width)
+            .arg(size.height)
+            .arg(maxFrameRate);
     if (TSR_Sim_LoadScene(scene.toUtf8().constData()) != TSR_OK) {
         failure = QStringLiteral("scene refused: %1").arg(QString::fromUtf8(TSR_Sim_LastError()));
         return;

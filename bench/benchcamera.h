@@ -4,7 +4,6 @@
 #define BENCHCAMERA_H
 
 #include <QString>
-
 #include <memory>
 
 #include "framesizes.h"

@@ -14,15 +14,15 @@
 // sleeping: on one thread the pause orders nothing, and sleeping would hold
 // the fuzzer to a few runs a second on the re-addressing path. The start-up
 // check fails loudly if the pause stops going through usleep.
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QSet>
 #include <QVector>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 #include "TSSDK.h"
@@ -53,14 +53,8 @@ const char* const scene = R"({"cameras": [
 // The SDK calls of re-addressing, in the order autoSetCameraIP makes them.
 // A refused TSR_DestroyHandle would leak by definition, so it is not among them.
 const char* const failingCalls[] = {
-    nullptr,
-    "TSR_CreateHandle",
-    "TSR_GIGE_ForceIpAddress",
-    "TSR_GetDeviceInfo",
-    "TSR_Open",
-    "TSR_SetBoolFeatureValue",
-    "TSR_SetStringFeatureValue",
-    "TSR_Close",
+    nullptr,    "TSR_CreateHandle",        "TSR_GIGE_ForceIpAddress",   "TSR_GetDeviceInfo",
+    "TSR_Open", "TSR_SetBoolFeatureValue", "TSR_SetStringFeatureValue", "TSR_Close",
 };
 
 std::vector<_TSR_DeviceInfo> enumerated;
@@ -75,12 +69,11 @@ void checkRecords(const QVector<_cameraInfo>& cameras)
     std::size_t next = 0;
     for (int i = 0; i < cameras.size(); ++i) {
         const _cameraInfo& camera = cameras.at(i);
-        if (camera.cameraIndex != i)
-            failRun("camera records are not indexed 0, 1, 2...");
+        if (camera.cameraIndex != i) failRun("camera records are not indexed 0, 1, 2...");
         if (camera.pluginIID != QStringLiteral(TarsierCamera_iid))
             failRun("a camera record names another plugin");
-        while (next < enumerated.size()
-               && std::memcmp(enumerated[next].key, camera.cameraKey, sizeof camera.cameraKey) != 0)
+        while (next < enumerated.size() &&
+               std::memcmp(enumerated[next].key, camera.cameraKey, sizeof camera.cameraKey) != 0)
             ++next;
         if (next == enumerated.size())
             failRun("a camera record's key is not a listed key, in list order");
@@ -103,7 +96,8 @@ void checkPauseGoesThroughUsleep()
     pausesRequested = 0;
     autoSetCameraIP(record);
     if (pausesRequested != 1 || lastPause != settlePause)
-        failRun("autoSetCameraIP's settle pause no longer goes through usleep: update this harness");
+        failRun(
+            "autoSetCameraIP's settle pause no longer goes through usleep: update this harness");
     gTSIPList.clear();
 }
 
@@ -118,8 +112,7 @@ extern "C" int usleep(useconds_t microseconds)
 
 extern "C" int TSR_EnumDevices(_TSR_DeviceList* list, uint32_t)
 {
-    if (!list)
-        return TSR_E_INVALID_PARAMETER;
+    if (!list) return TSR_E_INVALID_PARAMETER;
     list->count = uint32_t(enumerated.size());
     list->devices = enumerated.empty() ? nullptr : enumerated.data();
     return TSR_OK;
@@ -135,14 +128,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const char* failing = failingCalls[data[0] % std::size(failingCalls)];
     ++data;
     --size;
 
-    const std::size_t count = std::min(maxRecords, (size + sizeof(_TSR_DeviceInfo) - 1)
-                                                       / sizeof(_TSR_DeviceInfo));
+    const std::size_t count =
+        std::min(maxRecords, (size + sizeof(_TSR_DeviceInfo) - 1) / sizeof(_TSR_DeviceInfo));
     enumerated.assign(count, _TSR_DeviceInfo{});
     if (count != 0)
         std::memcpy(enumerated.data(), data, std::min(size, count * sizeof(_TSR_DeviceInfo)));
@@ -151,17 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // its input alone.
     loadSceneOrAbort(scene);
     gTSIPList.clear();
-    if (failing)
-        TSR_Sim_FailCall("*", failing, TSR_E_ERROR, -1);
+    if (failing) TSR_Sim_FailCall("*", failing, TSR_E_ERROR, -1);
 
     TarsierCamera factory;
     const QVector<_cameraInfo> cameras = factory.FindCameras();
 
-    if (failing)
-        TSR_Sim_FailCall("*", failing, TSR_E_ERROR, 0);
+    if (failing) TSR_Sim_FailCall("*", failing, TSR_E_ERROR, 0);
     checkRecords(cameras);
     checkAddressList();
-    if (TSR_Sim_OpenHandleCount() != 0)
-        failRun("discovery left an SDK handle behind");
+    if (TSR_Sim_OpenHandleCount() != 0) failRun("discovery left an SDK handle behind");
     return 0;
 }

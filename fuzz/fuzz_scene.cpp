@@ -27,8 +27,7 @@ void exerciseDevice(const _TSR_DeviceInfo& device)
 {
     const std::string key(device.key, strnlen(device.key, sizeof device.key));
     TSR_HANDLE handle = nullptr;
-    if (TSR_CreateHandle(&handle, TSR_CREATE_BY_KEY, key.c_str()) != TSR_OK)
-        return;
+    if (TSR_CreateHandle(&handle, TSR_CREATE_BY_KEY, key.c_str()) != TSR_OK) return;
     if (TSR_OpenEx(handle, TSR_ACCESS_EXCLUSIVE) == TSR_OK) {
         _TSR_DeviceInfo info{};
         TSR_GetDeviceInfo(handle, &info);
@@ -44,8 +43,7 @@ void exerciseDevice(const _TSR_DeviceInfo& device)
     // are cleared the handle must go.
     if (TSR_DestroyHandle(handle) != TSR_OK) {
         TSR_Sim_FailCall(key.c_str(), "TSR_DestroyHandle", TSR_E_ERROR, 0);
-        if (TSR_DestroyHandle(handle) != TSR_OK)
-            failRun("a handle cannot be destroyed");
+        if (TSR_DestroyHandle(handle) != TSR_OK) failRun("a handle cannot be destroyed");
     }
 }
 
@@ -68,10 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (TSR_EnumDevices(&list, TSR_INTERFACE_ALL) == TSR_OK) {
         // Copied first: the list lives only until the next enumeration.
         const std::vector<_TSR_DeviceInfo> devices(list.devices, list.devices + list.count);
-        for (const _TSR_DeviceInfo& device : devices)
-            exerciseDevice(device);
+        for (const _TSR_DeviceInfo& device : devices) exerciseDevice(device);
     }
-    if (TSR_Sim_OpenHandleCount() != 0)
-        failRun("a handle outlived its TSR_DestroyHandle");
+    if (TSR_Sim_OpenHandleCount() != 0) failRun("a handle outlived its TSR_DestroyHandle");
     return 0;
 }

@@ -4,12 +4,11 @@
 //
 // Input: JSON text. Inputs that are not a JSON object are skipped: the host
 // hands the plugin QJsonObjects only.
+#include <sanitizer/lsan_interface.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-
-#include <sanitizer/lsan_interface.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,8 +47,7 @@ CameraInterface* openCamera(const char* key)
     _cameraInfo info;
     qstrncpy(info.cameraKey, key, sizeof info.cameraKey);
     CameraInterface* camera = factory->CreateNewCamera(info);
-    if (!camera || !camera->CameraOpen())
-        failRun("harness camera does not open");
+    if (!camera || !camera->CameraOpen()) failRun("harness camera does not open");
     return camera;
 }
 
@@ -65,10 +63,8 @@ void checkRestored(const QJsonObject& before, const QJsonObject& after)
         rest.remove(QLatin1String(key));
     }
     QJsonObject expectedRest = before;
-    for (const char* key : readBackKeys)
-        expectedRest.remove(QLatin1String(key));
-    if (rest != expectedRest)
-        failRun("RestoreDefaultSettings changed a key it does not own");
+    for (const char* key : readBackKeys) expectedRest.remove(QLatin1String(key));
+    if (rest != expectedRest) failRun("RestoreDefaultSettings changed a key it does not own");
 }
 
 }  // namespace
@@ -78,8 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     silencePluginOutput();
     loadSceneOrAbort(scene);
     factory = new TarsierCamera;
-    for (std::size_t i = 0; i < std::size(keys); ++i)
-        cameras[i] = openCamera(keys[i]);
+    for (std::size_t i = 0; i < std::size(keys); ++i) cameras[i] = openCamera(keys[i]);
     return 0;
 }
 
@@ -95,8 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         document = QJsonDocument::fromJson(
             QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size)));
     }
-    if (!document.isObject())
-        return 0;
+    if (!document.isObject()) return 0;
     const QJsonObject settings = document.object();
 
     for (CameraInterface* camera : cameras) {

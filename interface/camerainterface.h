@@ -17,11 +17,11 @@ class Mat;
 }
 
 struct _cameraInfo {
-    int cameraIndex = -1;           // position in the list FindCameras returned, -1 when none
-    QString pluginIID;              // plugin that described the camera
-    char cameraKey[256] = {};       // device key, NUL-ended
+    int cameraIndex = -1;             // position in the list FindCameras returned, -1 when none
+    QString pluginIID;                // plugin that described the camera
+    char cameraKey[256] = {};         // device key, NUL-ended
     unsigned char reserved[32] = {};  // the host's; carried unchanged
-    QJsonObject setting;            // the camera's settings document
+    QJsonObject setting;              // the camera's settings document
 };
 
 enum CAMERA_TRIG_MODE {

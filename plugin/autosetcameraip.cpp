@@ -1,16 +1,15 @@
-#include "tarsiercamera.h"
+#include <arpa/inet.h>
+#include <unistd.h>
 
 #include <QDebug>
 #include <QList>
-
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <unistd.h>
 
 #include "devicefieldtext.h"
 #include "discoveryaddresses.h"
+#include "tarsiercamera.h"
 
 // Gives cameras with an invalid or duplicate address a persistent one in the
 // subnet of the interface on which they were found.
@@ -39,8 +38,7 @@ QList<QByteArray> dottedParts(const QByteArray& address)
 {
     QList<QByteArray> parts;
     for (const QByteArray& part : address.split('.')) {
-        if (!part.isEmpty())
-            parts.append(part);
+        if (!part.isEmpty()) parts.append(part);
     }
     return parts;
 }
@@ -50,10 +48,8 @@ QList<QByteArray> dottedParts(const QByteArray& address)
 int leadingNumber(const QByteArray& text)
 {
     const long number = std::strtol(text.constData(), nullptr, 10);
-    if (number > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (number < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
+    if (number > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (number < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(number);
 }
 
@@ -76,8 +72,7 @@ public:
         if (inet_pton(AF_INET, mask.constData(), &parsed) != 1 || ownOctet < 0 || ownOctet > 255)
             return;
         const quint32 hostBits = ~ntohl(parsed.s_addr);
-        if ((hostBits & (hostBits + 1)) != 0)
-            return;
+        if ((hostBits & (hostBits + 1)) != 0) return;
         networkBits = static_cast<int>(~hostBits & 0xff);
         network = ownOctet & networkBits;
     }
@@ -86,8 +81,7 @@ public:
     // subnet's network nor its broadcast address.
     bool holdsHost(int octet) const
     {
-        if (networkBits == 0)
-            return true;
+        if (networkBits == 0) return true;
         const int broadcast = network | (~networkBits & 0xff);
         return (octet & networkBits) == network && octet != network && octet != broadcast;
     }
@@ -104,8 +98,7 @@ int takeFreeOctet(const QList<QByteArray>& parts, int ownOctet, const LastOctetS
                   const QString& key)
 {
     for (int candidate = highestCandidate; candidate >= 1; --candidate) {
-        if (candidate == ownOctet || !subnet.holdsHost(candidate))
-            continue;
+        if (candidate == ownOctet || !subnet.holdsHost(candidate)) continue;
         const QString address = QString::fromUtf8(addressInSubnet(parts, candidate));
         if (!gTSIPList.contains(address) && !gTSEnumeratedIPs.contains(address)) {
             gTSIPList.append(address);
@@ -118,8 +111,7 @@ int takeFreeOctet(const QList<QByteArray>& parts, int ownOctet, const LastOctetS
 
 void appendUnique(const QString& address)
 {
-    if (!gTSIPList.contains(address))
-        gTSIPList.append(address);
+    if (!gTSIPList.contains(address)) gTSIPList.append(address);
 }
 
 // Persists the forced address on the opened camera; the first failing status.
@@ -218,8 +210,7 @@ int autoSetCameraIP(_TSR_DeviceInfo info)
             gTSIPOwners.insert(deviceAddress, key);
             return 0;
         }
-        if (listedForDevice(deviceAddress, key))
-            return 0;
+        if (listedForDevice(deviceAddress, key)) return 0;
         qDebug("have same IP");
     }
 
@@ -245,7 +236,6 @@ int autoSetCameraIP(_TSR_DeviceInfo info)
     qDebug("\n");
 
     const int result = forcePersistentAddress(info, address);
-    if (result == 1)
-        qDebug() << gTSIPList;
+    if (result == 1) qDebug() << gTSIPList;
     return result;
 }

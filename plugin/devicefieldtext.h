@@ -4,7 +4,6 @@
 #define DEVICEFIELDTEXT_H
 
 #include <QByteArray>
-
 #include <cstddef>
 #include <cstring>
 

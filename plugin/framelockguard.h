@@ -23,14 +23,16 @@ extern "C" void __tsan_release(void* addr);
 
 class FrameLockGuard {
 public:
-    explicit FrameLockGuard(QMutex& mutex) : mutex(mutex) {
+    explicit FrameLockGuard(QMutex& mutex) : mutex(mutex)
+    {
         mutex.lock();
 #ifdef TARSIER_TSAN
         __tsan_acquire(&mutex);
 #endif
     }
 
-    ~FrameLockGuard() {
+    ~FrameLockGuard()
+    {
 #ifdef TARSIER_TSAN
         __tsan_release(&mutex);
 #endif

@@ -5,24 +5,19 @@
 
 qint32 truncateToInt32(double x)
 {
-    if (std::isnan(x))
-        return 0;
+    if (std::isnan(x)) return 0;
     // Both limits are exact in double; everything strictly between them
     // truncates into the range.
-    if (x >= 2147483648.0)
-        return std::numeric_limits<qint32>::max();
-    if (x <= -2147483649.0)
-        return std::numeric_limits<qint32>::min();
+    if (x >= 2147483648.0) return std::numeric_limits<qint32>::max();
+    if (x <= -2147483649.0) return std::numeric_limits<qint32>::min();
     return static_cast<qint32>(x);
 }
 
 float toSingle(double x)
 {
     const double largest = std::numeric_limits<float>::max();
-    if (x > largest)
-        return std::numeric_limits<float>::infinity();
-    if (x < -largest)
-        return -std::numeric_limits<float>::infinity();
+    if (x > largest) return std::numeric_limits<float>::infinity();
+    if (x < -largest) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(x);
 }
 

@@ -4,7 +4,6 @@
 #define SCALEARITHMETIC_H
 
 #include <QtGlobal>
-
 #include <cstdint>
 
 // Truncates toward zero; values beyond the 32-bit range are clamped to it and

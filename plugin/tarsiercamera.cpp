@@ -33,11 +33,31 @@ QString TarsierCamera::GetSN() { return cameraKey; }
 int TarsierCamera::GetCameraType() { return 1; }
 bool TarsierCamera::IsCameraConnect() { return isConnected; }
 
-void TarsierCamera::GetExposeTimeRange(int& min, int& max) { min = exposeTimeMin; max = exposeTimeMax; }
-void TarsierCamera::GetAdjustPlusRange(int& min, int& max) { min = adjustPlusMin; max = adjustPlusMax; }
-void TarsierCamera::GetSharpRange(int& min, int& max) { min = sharpMin; max = sharpMax; }
-void TarsierCamera::GetContrastRange(int& min, int& max) { min = contrastMin; max = contrastMax; }
-void TarsierCamera::GetGammaRange(int& min, int& max) { min = gammaMin; max = gammaMax; }
+void TarsierCamera::GetExposeTimeRange(int& min, int& max)
+{
+    min = exposeTimeMin;
+    max = exposeTimeMax;
+}
+void TarsierCamera::GetAdjustPlusRange(int& min, int& max)
+{
+    min = adjustPlusMin;
+    max = adjustPlusMax;
+}
+void TarsierCamera::GetSharpRange(int& min, int& max)
+{
+    min = sharpMin;
+    max = sharpMax;
+}
+void TarsierCamera::GetContrastRange(int& min, int& max)
+{
+    min = contrastMin;
+    max = contrastMax;
+}
+void TarsierCamera::GetGammaRange(int& min, int& max)
+{
+    min = gammaMin;
+    max = gammaMax;
+}
 
 void TarsierCamera::GetImageResolution(int& width, int& height)
 {

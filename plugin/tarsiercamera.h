@@ -7,7 +7,6 @@
 #include <QList>
 #include <QMutex>
 #include <QStringList>
-
 #include <atomic>
 
 #include "TSSDK.h"

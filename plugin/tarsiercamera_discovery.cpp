@@ -1,9 +1,8 @@
-#include "tarsiercamera.h"
-
 #include <cstring>
 
 #include "devicefieldtext.h"
 #include "discoveryaddresses.h"
+#include "tarsiercamera.h"
 
 // Discovery of the vendor's cameras, each with its address settled first.
 
@@ -39,13 +38,11 @@ QVector<_cameraInfo> TarsierCamera::FindCameras()
     // Noted before any camera is handled, so that none is given an address
     // that a device later in the list holds.
     gTSEnumeratedIPs = currentAddresses(list);
-    if (!list.devices)
-        return cameras;
+    if (!list.devices) return cameras;
 
     for (uint32_t i = 0; i < list.count; ++i) {
         const _TSR_DeviceInfo device = list.devices[i];
-        if (!isVendorCamera(device))
-            continue;
+        if (!isVendorCamera(device)) continue;
         // Described whether the address stayed, changed or the change failed.
         autoSetCameraIP(device);
 

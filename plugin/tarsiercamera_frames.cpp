@@ -1,10 +1,9 @@
-#include "tarsiercamera.h"
-
 #include <algorithm>
 #include <cstdio>
 
 #include "framelockguard.h"
 #include "int32bits.h"
+#include "tarsiercamera.h"
 
 // The frame hand-off from the SDK's acquisition thread to the host, and triggering.
 
@@ -31,16 +30,14 @@ void TarsierCamera::FrameCallback(_TSR_Frame* frame, void* user)
         printf("pCammerWidget is NULL!\n");
         return;
     }
-    if (!frame || !frame->data)
-        return;
+    if (!frame || !frame->data) return;
 
     auto* camera = static_cast<TarsierCamera*>(user);
     // Set at open, before acquisition starts, and unchanged while it runs.
     const quint32 framePixels = quint32(camera->imageWidth) * quint32(camera->imageHeight);
     const quint32 bufferPixels = quint32(camera->imageSize) / (camera->colorFrames ? 4 : 1);
     const quint32 pixels = std::min({frame->size, framePixels, bufferPixels});
-    if (pixels == 0)
-        return;
+    if (pixels == 0) return;
 
     FrameLockGuard lock(camera->frameLock);
     if (camera->colorFrames)
@@ -54,12 +51,10 @@ void TarsierCamera::FrameCallback(_TSR_Frame* frame, void* user)
 bool TarsierCamera::GetImage(unsigned char* dst)
 {
     // Without a destination nothing is fetched, so the frame stays pending.
-    if (!dst)
-        return false;
+    if (!dst) return false;
     FrameLockGuard lock(frameLock);
     const bool copied = hasNewFrame;
-    if (copied)
-        copyFrame(dst, frameBuffer.get(), size_t(imageSize));
+    if (copied) copyFrame(dst, frameBuffer.get(), size_t(imageSize));
     hasNewFrame = false;
     return copied;
 }
@@ -76,8 +71,7 @@ bool TarsierCamera::CheckFPS(int& fps)
 
 int TarsierCamera::CameraChangeTrig(bool hardware)
 {
-    if (!hardware)
-        return TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "Off");
+    if (!hardware) return TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "Off");
     TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "On");
     return TSR_SetEnumFeatureSymbol(devHandle, "TriggerSource", "Line1");
 }
@@ -85,17 +79,17 @@ int TarsierCamera::CameraChangeTrig(bool hardware)
 void TarsierCamera::CameraChangeTrig(CAMERA_TRIG_MODE mode)
 {
     switch (mode) {
-    case CAMERA_TRIG_HARDWARE:
-        TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "On");
-        TSR_SetEnumFeatureSymbol(devHandle, "TriggerSource", "Line1");
-        break;
-    case CAMERA_TRIG_SOFTWARE:
-        TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "On");
-        TSR_SetEnumFeatureSymbol(devHandle, "TriggerSource", "Software");
-        break;
-    default:
-        TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "Off");
-        break;
+        case CAMERA_TRIG_HARDWARE:
+            TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "On");
+            TSR_SetEnumFeatureSymbol(devHandle, "TriggerSource", "Line1");
+            break;
+        case CAMERA_TRIG_SOFTWARE:
+            TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "On");
+            TSR_SetEnumFeatureSymbol(devHandle, "TriggerSource", "Software");
+            break;
+        default:
+            TSR_SetEnumFeatureSymbol(devHandle, "TriggerMode", "Off");
+            break;
     }
     // A frame from before the change is not one the host asked for.
     hasNewFrame = false;
@@ -103,14 +97,12 @@ void TarsierCamera::CameraChangeTrig(CAMERA_TRIG_MODE mode)
 
 void TarsierCamera::SoftWareTrig()
 {
-    if (devHandle)
-        TSR_ExecuteCommandFeature(devHandle, "TriggerSoftware");
+    if (devHandle) TSR_ExecuteCommandFeature(devHandle, "TriggerSoftware");
 }
 
 void RGB2RGBA(unsigned char* dst, unsigned char* src, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     const size_t pixels = size_t(width) * size_t(height);
     for (size_t i = 0; i < pixels; ++i) {
         dst[0] = src[2];

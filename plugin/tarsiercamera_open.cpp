@@ -1,8 +1,7 @@
-#include "tarsiercamera.h"
-
 #include <cstdio>
 
 #include "defaultconfiguration.h"
+#include "tarsiercamera.h"
 
 // Opening into the default configuration, starting, stopping and closing.
 
@@ -15,11 +14,9 @@ constexpr int kShortestKey = 8;
 // bits does not fit either.
 bool frameBytes(qint64 width, qint64 height, bool color, qint64& pixels, qint32& bytes)
 {
-    if (__builtin_mul_overflow(width, height, &pixels) || pixels <= 0)
-        return false;
+    if (__builtin_mul_overflow(width, height, &pixels) || pixels <= 0) return false;
     const qint64 bytesPerPixel = color ? 4 : 1;
-    if (pixels > INT32_MAX / bytesPerPixel)
-        return false;
+    if (pixels > INT32_MAX / bytesPerPixel) return false;
     bytes = qint32(pixels * bytesPerPixel);
     return true;
 }
@@ -28,18 +25,14 @@ bool frameBytes(qint64 width, qint64 height, bool color, qint64& pixels, qint32&
 
 bool TarsierCamera::CameraOpen()
 {
-    if (deviceInfo.cameraType == TSR_CAMERA_TYPE_UNDEFINED)
-        return false;
-    if (cameraKey.length() < kShortestKey)
-        return false;
+    if (deviceInfo.cameraType == TSR_CAMERA_TYPE_UNDEFINED) return false;
+    if (cameraKey.length() < kShortestKey) return false;
     // A handle left by an earlier failed open would keep the device locked.
-    if (devHandle)
-        CameraClose();
+    if (devHandle) CameraClose();
 
     const QByteArray key = cameraKey.toUtf8();
     TSR_CreateHandle(&devHandle, TSR_CREATE_BY_KEY, key.constData());
-    if (TSR_OpenEx(devHandle, TSR_ACCESS_EXCLUSIVE) != TSR_OK)
-        return false;
+    if (TSR_OpenEx(devHandle, TSR_ACCESS_EXCLUSIVE) != TSR_OK) return false;
     TSR_GetDeviceInfo(devHandle, &deviceInfo);
 
     TSR_SetEnumFeatureSymbol(devHandle, "UserSetSelector", "Default");
@@ -93,8 +86,7 @@ void TarsierCamera::initImage()
 
 void TarsierCamera::CameraClose()
 {
-    if (!devHandle)
-        return;
+    if (!devHandle) return;
     TSR_Close(devHandle);
     TSR_DestroyHandle(devHandle);
     devHandle = nullptr;
@@ -102,8 +94,7 @@ void TarsierCamera::CameraClose()
 
 bool TarsierCamera::CameraStart()
 {
-    if (!devHandle)
-        return false;
+    if (!devHandle) return false;
     const int status = TSR_StartGrabbing(devHandle);
     if (status != TSR_OK) {
         printf("start grabbing failed! ErrorCode[%d]\n", status);

@@ -1,8 +1,7 @@
-#include "tarsiercamera.h"
-
 #include <QDebug>
 
 #include "scalearithmetic.h"
+#include "tarsiercamera.h"
 
 // The host's parameter scales mapped onto camera features. Gain, sharpness and
 // gamma are spread over the bounds the camera reports at the time of the call.
@@ -25,19 +24,18 @@ QJsonObject TarsierCamera::setOnceExposeTime(bool once)
 
 void TarsierCamera::SetExposeTime(int ms)
 {
-    if (!devHandle)
-        return;
+    if (!devHandle) return;
     const double microseconds = exposureMicroseconds(ms);
     const int status = TSR_SetDoubleFeatureValue(devHandle, "ExposureTime", microseconds);
     if (status != TSR_OK)
-        qInfo().noquote()
-            << QStringLiteral("set ExposureTime value = %1 fail, ErrorCode[%2]").arg(ms).arg(status);
+        qInfo().noquote() << QStringLiteral("set ExposureTime value = %1 fail, ErrorCode[%2]")
+                                 .arg(ms)
+                                 .arg(status);
 }
 
 void TarsierCamera::SetAdjustPlus(int level)
 {
-    if (!devHandle)
-        return;
+    if (!devHandle) return;
     double min = 0.0;
     double max = 0.0;
     TSR_GetDoubleFeatureMin(devHandle, "GainRaw", &min);
@@ -51,8 +49,7 @@ void TarsierCamera::SetAdjustPlus(int level)
 
 void TarsierCamera::SetSharp(int level)
 {
-    if (!devHandle)
-        return;
+    if (!devHandle) return;
     int64_t min = 0;
     int64_t max = 0;
     TSR_GetIntFeatureMin(devHandle, "Sharpness", &min);
@@ -65,8 +62,7 @@ void TarsierCamera::SetContrast(int level) { (void)level; }
 
 void TarsierCamera::SetGamma(int level)
 {
-    if (!devHandle)
-        return;
+    if (!devHandle) return;
     double min = 0.0;
     double max = 0.0;
     TSR_GetDoubleFeatureMin(devHandle, "Gamma", &min);
@@ -78,8 +74,14 @@ void TarsierCamera::SetGamma(int level)
 void TarsierCamera::SetWB(bool on) { (void)on; }
 void TarsierCamera::SetWDR(bool on) { (void)on; }
 
-int TarsierCamera::SetHMirror(bool on) { return TSR_SetBoolFeatureValue(devHandle, "ReverseX", on); }
-int TarsierCamera::SetVMirror(bool on) { return TSR_SetBoolFeatureValue(devHandle, "ReverseY", on); }
+int TarsierCamera::SetHMirror(bool on)
+{
+    return TSR_SetBoolFeatureValue(devHandle, "ReverseX", on);
+}
+int TarsierCamera::SetVMirror(bool on)
+{
+    return TSR_SetBoolFeatureValue(devHandle, "ReverseY", on);
+}
 
 void TarsierCamera::SetOnceWB() {}
 void TarsierCamera::SetAutoExposeTime(bool on) { (void)on; }
@@ -93,11 +95,9 @@ void TarsierCamera::CameraSetSpeed(int step)
     const int steps = speedFactors.size();
     const int index = step >= steps ? steps - 1 : (step < 0 ? 0 : step);
     float rate = toSingle(static_cast<double>(speedFactors.at(index)) * max);
-    if (rate < lowestFrameRate)
-        rate = lowestFrameRate;
+    if (rate < lowestFrameRate) rate = lowestFrameRate;
     // After the lower bound, so a camera slower than it gets its own maximum.
-    if (static_cast<double>(rate) > max)
-        rate = toSingle(max);
+    if (static_cast<double>(rate) > max) rate = toSingle(max);
     TSR_SetDoubleFeatureValue(devHandle, "AcquisitionFrameRate", static_cast<double>(rate));
 }
 

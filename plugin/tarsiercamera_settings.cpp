@@ -1,9 +1,8 @@
-#include "tarsiercamera.h"
-
 #include <cmath>
 
 #include "defaultconfiguration.h"
 #include "scalearithmetic.h"
+#include "tarsiercamera.h"
 
 // Settings documents: applied key by key, and restored from the camera's
 // defaults. Hosts keep documents with both key sets as they stand, "gammma"
@@ -15,8 +14,7 @@ namespace {
 // range): the host's entry is then left as it was.
 void storeReadBack(QJsonObject& settings, const QString& key, double value)
 {
-    if (std::isfinite(value))
-        settings[key] = value;
+    if (std::isfinite(value)) settings[key] = value;
 }
 
 // A level of the host's scales: a number is truncated toward zero into the
@@ -49,26 +47,16 @@ bool readIntRange(TSR_HANDLE handle, const char* name, int64_t& value, int64_t& 
 void TarsierCamera::InitSetting(QJsonObject settings)
 {
     // Trigger first, gain before exposure, mirrors last.
-    if (settings.contains("sysUsage"))
-        CameraChangeTrig(settings.value("sysUsage").toBool());
-    if (settings.contains("gain"))
-        SetAdjustPlus(levelOf(settings.value("gain")));
-    if (settings.contains("exposetime"))
-        SetExposeTime(levelOf(settings.value("exposetime")));
-    if (settings.contains("contrast"))
-        SetContrast(levelOf(settings.value("contrast")));
-    if (settings.contains("sharp"))
-        SetSharp(levelOf(settings.value("sharp")));
-    if (settings.contains("gammma"))
-        SetGamma(levelOf(settings.value("gammma")));
-    if (settings.contains("WDR"))
-        SetWDR(settings.value("WDR").toBool());
-    if (settings.contains("speed"))
-        CameraSetSpeed(levelOf(settings.value("speed")));
-    if (settings.contains("HMirror"))
-        SetHMirror(settings.value("HMirror").toBool());
-    if (settings.contains("VMirror"))
-        SetVMirror(settings.value("VMirror").toBool());
+    if (settings.contains("sysUsage")) CameraChangeTrig(settings.value("sysUsage").toBool());
+    if (settings.contains("gain")) SetAdjustPlus(levelOf(settings.value("gain")));
+    if (settings.contains("exposetime")) SetExposeTime(levelOf(settings.value("exposetime")));
+    if (settings.contains("contrast")) SetContrast(levelOf(settings.value("contrast")));
+    if (settings.contains("sharp")) SetSharp(levelOf(settings.value("sharp")));
+    if (settings.contains("gammma")) SetGamma(levelOf(settings.value("gammma")));
+    if (settings.contains("WDR")) SetWDR(settings.value("WDR").toBool());
+    if (settings.contains("speed")) CameraSetSpeed(levelOf(settings.value("speed")));
+    if (settings.contains("HMirror")) SetHMirror(settings.value("HMirror").toBool());
+    if (settings.contains("VMirror")) SetVMirror(settings.value("VMirror").toBool());
 }
 
 void TarsierCamera::RestoreDefaultSettings(QJsonObject& settings, int flags)
@@ -111,16 +99,11 @@ void TarsierCamera::RestoreDefaultSettings(QJsonObject& settings, int flags)
     }
 
     // The read-backs are reported to the host, not applied again.
-    if (settings.contains("speed"))
-        CameraSetSpeed(settings.value("speed").toInt());
-    if (settings.contains("isHMirror"))
-        SetHMirror(settings.value("isHMirror").toInt() == 1);
-    if (settings.contains("isVMirror"))
-        SetVMirror(settings.value("isVMirror").toInt() == 1);
-    if (settings.contains("sysUsage"))
-        CameraChangeTrig(settings.value("sysUsage").toBool());
-    if (settings.contains("isWDR"))
-        SetWDR(settings.value("isWDR").toBool());
+    if (settings.contains("speed")) CameraSetSpeed(settings.value("speed").toInt());
+    if (settings.contains("isHMirror")) SetHMirror(settings.value("isHMirror").toInt() == 1);
+    if (settings.contains("isVMirror")) SetVMirror(settings.value("isVMirror").toInt() == 1);
+    if (settings.contains("sysUsage")) CameraChangeTrig(settings.value("sysUsage").toBool());
+    if (settings.contains("isWDR")) SetWDR(settings.value("isWDR").toBool());
 
     CameraStart();
 }

@@ -74,19 +74,19 @@ extern "C" {
 typedef void* TSR_HANDLE;
 
 typedef struct _TSR_GigEInfo {
-    char mac[TSR_ADDRESS_SIZE];             /* "00:11:22:33:44:55" */
-    char ip[TSR_ADDRESS_SIZE];              /* dotted decimal */
+    char mac[TSR_ADDRESS_SIZE]; /* "00:11:22:33:44:55" */
+    char ip[TSR_ADDRESS_SIZE];  /* dotted decimal */
     char subnetMask[TSR_ADDRESS_SIZE];
     char gateway[TSR_ADDRESS_SIZE];
     char ipConfigValidity[TSR_ADDRESS_SIZE]; /* "Valid" or "Invalid On This Interface" */
-    char interfaceIp[TSR_ADDRESS_SIZE];     /* the host interface that reaches the device */
+    char interfaceIp[TSR_ADDRESS_SIZE];      /* the host interface that reaches the device */
     char interfaceSubnetMask[TSR_ADDRESS_SIZE];
     char interfaceGateway[TSR_ADDRESS_SIZE];
 } _TSR_GigEInfo;
 
 typedef struct _TSR_DeviceInfo {
-    int32_t cameraType;                     /* TSR_CAMERA_TYPE_*; first member */
-    char key[TSR_KEY_SIZE];                 /* identifies the device across restarts */
+    int32_t cameraType;     /* TSR_CAMERA_TYPE_*; first member */
+    char key[TSR_KEY_SIZE]; /* identifies the device across restarts */
     char vendorName[TSR_NAME_SIZE];
     char modelName[TSR_NAME_SIZE];
     char serialNumber[TSR_NAME_SIZE];
@@ -105,22 +105,22 @@ typedef struct _TSR_DeviceList {
 /* One delivered frame; data is valid only during the callback. */
 typedef struct _TSR_Frame {
     const unsigned char* data;
-    uint32_t size;          /* bytes at data */
+    uint32_t size; /* bytes at data */
     uint32_t width;
     uint32_t height;
-    uint32_t pixelFormat;   /* TSR_PIXEL_* */
-    uint64_t blockId;       /* counts from 1 at each start */
-    uint64_t timestamp;     /* nanoseconds, steady clock of the device */
+    uint32_t pixelFormat; /* TSR_PIXEL_* */
+    uint64_t blockId;     /* counts from 1 at each start */
+    uint64_t timestamp;   /* nanoseconds, steady clock of the device */
 } _TSR_Frame;
 
 typedef struct _TSR_SConnectArg {
-    int32_t event;          /* TSR_EVENT_OFFLINE or TSR_EVENT_ONLINE; first member */
+    int32_t event; /* TSR_EVENT_OFFLINE or TSR_EVENT_ONLINE; first member */
 } _TSR_SConnectArg;
 
 typedef struct _TSR_StreamStatistics {
-    uint64_t delivered;     /* frames handed to the frame callback */
-    uint64_t failed;        /* frames lost or incomplete */
-    uint64_t underruns;     /* frames dropped for want of a free buffer */
+    uint64_t delivered; /* frames handed to the frame callback */
+    uint64_t failed;    /* frames lost or incomplete */
+    uint64_t underruns; /* frames dropped for want of a free buffer */
 } _TSR_StreamStatistics;
 
 /* _TSR_FeatureInfo.type */
@@ -145,13 +145,13 @@ typedef struct _TSR_StreamStatistics {
 
 /* One feature of an open device, as TSR_ListFeatures describes it. */
 typedef struct _TSR_FeatureInfo {
-    char name[TSR_FEATURE_NAME_SIZE]; /* NUL-ended */
-    int32_t type;                     /* TSR_FEATURE_INTEGER ... */
-    int32_t access;                   /* TSR_FEATURE_READ_WRITE ... */
-    uint32_t flags;                   /* TSR_FEATURE_HAS_* */
-    uint32_t symbolCount;             /* enumerations: see TSR_GetEnumFeatureSymbolAt */
-    int64_t intMin, intMax, intIncrement;       /* integers */
-    double floatMin, floatMax, floatIncrement;  /* floats */
+    char name[TSR_FEATURE_NAME_SIZE];          /* NUL-ended */
+    int32_t type;                              /* TSR_FEATURE_INTEGER ... */
+    int32_t access;                            /* TSR_FEATURE_READ_WRITE ... */
+    uint32_t flags;                            /* TSR_FEATURE_HAS_* */
+    uint32_t symbolCount;                      /* enumerations: see TSR_GetEnumFeatureSymbolAt */
+    int64_t intMin, intMax, intIncrement;      /* integers */
+    double floatMin, floatMax, floatIncrement; /* floats */
 } _TSR_FeatureInfo;
 
 typedef void (*TSR_FrameCallback)(_TSR_Frame* frame, void* user);
@@ -243,7 +243,8 @@ TSR_API int TSR_ExecuteCommandFeature(TSR_HANDLE handle, const char* name);
 TSR_API int TSR_SetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool value);
 TSR_API int TSR_GetBoolFeatureValue(TSR_HANDLE handle, const char* name, bool* value);
 TSR_API int TSR_SetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, const char* symbol);
-TSR_API int TSR_GetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, char* symbol, uint32_t size);
+TSR_API int TSR_GetEnumFeatureSymbol(TSR_HANDLE handle, const char* name, char* symbol,
+                                     uint32_t size);
 TSR_API int TSR_SetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int value);
 TSR_API int TSR_GetEnumFeatureValue(TSR_HANDLE handle, const char* name, unsigned int* value);
 TSR_API int TSR_SetIntFeatureValue(TSR_HANDLE handle, const char* name, int64_t value);
@@ -255,7 +256,8 @@ TSR_API int TSR_GetDoubleFeatureValue(TSR_HANDLE handle, const char* name, doubl
 TSR_API int TSR_GetDoubleFeatureMin(TSR_HANDLE handle, const char* name, double* value);
 TSR_API int TSR_GetDoubleFeatureMax(TSR_HANDLE handle, const char* name, double* value);
 TSR_API int TSR_SetStringFeatureValue(TSR_HANDLE handle, const char* name, const char* value);
-TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char* value, uint32_t size);
+TSR_API int TSR_GetStringFeatureValue(TSR_HANDLE handle, const char* name, char* value,
+                                      uint32_t size);
 
 /* Feature listing, for tools. TSR_ListFeatures sets *count to the number of
  * the open device's features and fills the first min(capacity, *count)

@@ -95,7 +95,7 @@ FeatureTable defaultFeatures(int64_t width, int64_t height, double maxFrameRate)
     t.set("PixelFormat", lockedWhileStreaming(enumFeature({{"Mono8", 0x01080001}}, 0x01080001)));
     t.set("Width", lockedWhileStreaming(intFeature(16, width, width)));
     t.set("Height", lockedWhileStreaming(intFeature(16, height, height)));
-    t.set("GevHeartbeatTimeout", intFeature(500, 60000, 3000));  // milliseconds
+    t.set("GevHeartbeatTimeout", intFeature(500, 60000, 3000));                     // milliseconds
     t.set("GevSCPSPacketSize", lockedWhileStreaming(intFeature(576, 9000, 1500)));  // bytes
 
     t.set("TriggerMode", enumFeature(offOn, 0));

@@ -48,17 +48,17 @@ private slots:
             camera->CheckFPS(fps);
             counted += fps;
             switch (poll % 400) {
-            case 100:
-                camera->CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
-                camera->SoftWareTrig();
-                break;
-            case 200:
-                camera->CameraChangeTrig(CAMERA_TRIG_HARDWARE);
-                QCOMPARE(TSR_Sim_PulseLine(kKey, 1), TSR_OK);
-                break;
-            case 300:
-                camera->CameraChangeTrig(CAMERA_TRIG_OFF);
-                break;
+                case 100:
+                    camera->CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
+                    camera->SoftWareTrig();
+                    break;
+                case 200:
+                    camera->CameraChangeTrig(CAMERA_TRIG_HARDWARE);
+                    QCOMPARE(TSR_Sim_PulseLine(kKey, 1), TSR_OK);
+                    break;
+                case 300:
+                    camera->CameraChangeTrig(CAMERA_TRIG_OFF);
+                    break;
             }
             QThread::usleep(200);
             QVERIFY2(running.elapsed() < 60000, "too few frames arrived");

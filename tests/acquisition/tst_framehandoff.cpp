@@ -23,10 +23,8 @@ void deliver(TarsierCamera& camera, const QByteArray& bytes, Delivery how = Deli
     _TSR_Frame frame{};
     frame.data = reinterpret_cast<const unsigned char*>(bytes.constData());
     frame.size = uint32_t(bytes.size());
-    if (how == Delivery::EmptyData)
-        frame.size = 0;
-    if (how == Delivery::NullData)
-        frame.data = nullptr;
+    if (how == Delivery::EmptyData) frame.size = 0;
+    if (how == Delivery::NullData) frame.data = nullptr;
     TarsierCamera::FrameCallback(how == Delivery::NullFrame ? nullptr : &frame, &camera);
 }
 
@@ -34,8 +32,7 @@ void deliver(TarsierCamera& camera, const QByteArray& bytes, Delivery how = Deli
 QByteArray ramp(int size, int seed)
 {
     QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(seed + i);
+    for (int i = 0; i < size; ++i) bytes[i] = char(seed + i);
     return bytes;
 }
 
@@ -88,14 +85,14 @@ private slots:
         QTest::addColumn<QByteArray>("image");
         QTest::addColumn<int>("counted");
         const QByteArray first = ramp(kBytes, 100);
-        QTest::newRow("whole frame") << ramp(kBytes, 1) << Delivery::Data << true << ramp(kBytes, 1)
-                                     << 2;
+        QTest::newRow("whole frame")
+            << ramp(kBytes, 1) << Delivery::Data << true << ramp(kBytes, 1) << 2;
         QTest::newRow("longer frame: width x height bytes")
             << ramp(3 * kBytes, 1) << Delivery::Data << true << ramp(kBytes, 1) << 2;
         QTest::newRow("short frame: the rest keeps the older frame")
             << ramp(5, 1) << Delivery::Data << true << ramp(5, 1) + first.mid(5) << 2;
-        QTest::newRow("empty frame") << ramp(kBytes, 1) << Delivery::EmptyData << false << first
-                                     << 1;
+        QTest::newRow("empty frame")
+            << ramp(kBytes, 1) << Delivery::EmptyData << false << first << 1;
         QTest::newRow("no data") << ramp(kBytes, 1) << Delivery::NullData << false << first << 1;
         QTest::newRow("no frame") << ramp(kBytes, 1) << Delivery::NullFrame << false << first << 1;
     }
@@ -172,8 +169,8 @@ private slots:
         const QString k = QString::fromLatin1(kKey) + ' ';
         const QString mode = "TSR_SetEnumFeatureSymbol " + k + "TriggerMode ";
         const QString source = "TSR_SetEnumFeatureSymbol " + k + "TriggerSource ";
-        QTest::newRow("software") << Trig::Software
-                                  << QStringList{mode + "On", source + "Software"} << false;
+        QTest::newRow("software") << Trig::Software << QStringList{mode + "On", source + "Software"}
+                                  << false;
         QTest::newRow("hardware") << Trig::Hardware << QStringList{mode + "On", source + "Line1"}
                                   << false;
         QTest::newRow("off") << Trig::Off << QStringList{mode + "Off"} << false;
@@ -181,8 +178,8 @@ private slots:
         QTest::newRow("negative is off") << Trig::Negative << QStringList{mode + "Off"} << false;
         QTest::newRow("line trigger on, bool form")
             << Trig::BoolOn << QStringList{mode + "On", source + "Line1"} << true;
-        QTest::newRow("trigger off, bool form") << Trig::BoolOff << QStringList{mode + "Off"}
-                                                << true;
+        QTest::newRow("trigger off, bool form")
+            << Trig::BoolOff << QStringList{mode + "Off"} << true;
     }
 
     void pendingFrameAcrossTriggerChanges()
@@ -192,27 +189,27 @@ private slots:
         QFETCH(bool, stillPending);
         deliver(*camera, ramp(kBytes, 9));
         switch (change) {
-        case Trig::Off:
-            camera->CameraChangeTrig(CAMERA_TRIG_OFF);
-            break;
-        case Trig::Software:
-            camera->CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
-            break;
-        case Trig::Hardware:
-            camera->CameraChangeTrig(CAMERA_TRIG_HARDWARE);
-            break;
-        case Trig::Three:
-            camera->CameraChangeTrig(static_cast<CAMERA_TRIG_MODE>(3));
-            break;
-        case Trig::Negative:
-            camera->CameraChangeTrig(static_cast<CAMERA_TRIG_MODE>(-1));
-            break;
-        case Trig::BoolOn:
-            QCOMPARE(camera->CameraChangeTrig(true), TSR_OK);
-            break;
-        case Trig::BoolOff:
-            QCOMPARE(camera->CameraChangeTrig(false), TSR_OK);
-            break;
+            case Trig::Off:
+                camera->CameraChangeTrig(CAMERA_TRIG_OFF);
+                break;
+            case Trig::Software:
+                camera->CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
+                break;
+            case Trig::Hardware:
+                camera->CameraChangeTrig(CAMERA_TRIG_HARDWARE);
+                break;
+            case Trig::Three:
+                camera->CameraChangeTrig(static_cast<CAMERA_TRIG_MODE>(3));
+                break;
+            case Trig::Negative:
+                camera->CameraChangeTrig(static_cast<CAMERA_TRIG_MODE>(-1));
+                break;
+            case Trig::BoolOn:
+                QCOMPARE(camera->CameraChangeTrig(true), TSR_OK);
+                break;
+            case Trig::BoolOff:
+                QCOMPARE(camera->CameraChangeTrig(false), TSR_OK);
+                break;
         }
         QCOMPARE(simhost::calls(), writes);
         QByteArray image(kBytes, '\0');
@@ -287,8 +284,7 @@ private slots:
         QByteArray image(4 * kBytes + 8, '\xee');
         QVERIFY(fetch(*camera, image));
         QByteArray expected;
-        for (char v : ramp(kBytes, 40))
-            expected += QByteArray(3, v) + '\0';
+        for (char v : ramp(kBytes, 40)) expected += QByteArray(3, v) + '\0';
         QCOMPARE(image, expected + QByteArray(8, '\xee'));
     }
 

@@ -162,7 +162,8 @@ private slots:
         QTest::addColumn<bool>("colour");
         QTest::newRow("no pixels") << qint64(0) << qint64(8) << false;
         QTest::newRow("negative height") << qint64(64) << qint64(-1) << false;
-        QTest::newRow("more than 32 bits of bytes") << (qint64(1) << 32) + 640 << qint64(1) << false;
+        QTest::newRow("more than 32 bits of bytes")
+            << (qint64(1) << 32) + 640 << qint64(1) << false;
         QTest::newRow("pixel count overflows") << (qint64(1) << 62) << qint64(8) << false;
         QTest::newRow("fits as Mono8, not as colour") << qint64(65536) << qint64(8193) << true;
     }

@@ -2,7 +2,6 @@
 // entry, type queries, the default record and camera objects made from records.
 #include <QPointer>
 #include <QtTest>
-
 #include <cstring>
 #include <memory>
 
@@ -19,21 +18,21 @@ enum class Range { Exposure, Gain, Sharpness, Contrast, Gamma };
 void readRange(CameraInterface& camera, Range range, int& low, int& high)
 {
     switch (range) {
-    case Range::Exposure:
-        camera.GetExposeTimeRange(low, high);
-        break;
-    case Range::Gain:
-        camera.GetAdjustPlusRange(low, high);
-        break;
-    case Range::Sharpness:
-        camera.GetSharpRange(low, high);
-        break;
-    case Range::Contrast:
-        camera.GetContrastRange(low, high);
-        break;
-    case Range::Gamma:
-        camera.GetGammaRange(low, high);
-        break;
+        case Range::Exposure:
+            camera.GetExposeTimeRange(low, high);
+            break;
+        case Range::Gain:
+            camera.GetAdjustPlusRange(low, high);
+            break;
+        case Range::Sharpness:
+            camera.GetSharpRange(low, high);
+            break;
+        case Range::Contrast:
+            camera.GetContrastRange(low, high);
+            break;
+        case Range::Gamma:
+            camera.GetGammaRange(low, high);
+            break;
     }
 }
 
@@ -75,7 +74,8 @@ private slots:
         QTest::newRow("ranges") << QByteArray("CameraBase") << false << Answer::BasePart;
         QTest::newRow("interface id")
             << QByteArray("com.qor.northwindcell.camerainterface") << false << Answer::Object;
-        QTest::newRow("interface class") << QByteArray("CameraInterface") << false << Answer::Object;
+        QTest::newRow("interface class")
+            << QByteArray("CameraInterface") << false << Answer::Object;
         QTest::newRow("QObject") << QByteArray("QObject") << false << Answer::Object;
         QTest::newRow("plugin id") << QByteArray(TarsierCamera_iid) << false << Answer::Null;
         QTest::newRow("empty") << QByteArray("") << false << Answer::Null;
@@ -91,17 +91,17 @@ private slots:
         TarsierCamera camera;
         void* result = camera.qt_metacast(nullName ? nullptr : name.constData());
         switch (answer) {
-        case Answer::Object:
-            QCOMPARE(result, static_cast<void*>(&camera));
-            break;
-        case Answer::BasePart:
-            // The second base: a part of the object, not its start.
-            QVERIFY(result);
-            QVERIFY(result != static_cast<void*>(&camera));
-            break;
-        case Answer::Null:
-            QCOMPARE(result, nullptr);
-            break;
+            case Answer::Object:
+                QCOMPARE(result, static_cast<void*>(&camera));
+                break;
+            case Answer::BasePart:
+                // The second base: a part of the object, not its start.
+                QVERIFY(result);
+                QVERIFY(result != static_cast<void*>(&camera));
+                break;
+            case Answer::Null:
+                QCOMPARE(result, nullptr);
+                break;
         }
     }
 
@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(factory.IsCameraConnect(), true);
         QCOMPARE(factory.GetCameraType(), 1);
         QCOMPARE(factory.IsUseFaceRecongnize(), false);
-        QCOMPARE(factory.GetIID(), QStringLiteral("com.qor.northwindcell.camerainterface.CameraTarsier"));
+        QCOMPARE(factory.GetIID(),
+                 QStringLiteral("com.qor.northwindcell.camerainterface.CameraTarsier"));
         QCOMPARE(factory.GetIID().size(), 51);
         int width = 0;
         int height = 0;
@@ -212,8 +213,7 @@ private slots:
         _cameraInfo info = recordWithKey("ABC");
         info.cameraIndex = 3;
         info.pluginIID = QStringLiteral("some.other.plugin");
-        for (int i = 0; i < 32; ++i)
-            info.reserved[i] = static_cast<unsigned char>(0xA0 + i);
+        for (int i = 0; i < 32; ++i) info.reserved[i] = static_cast<unsigned char>(0xA0 + i);
         info.cameraKey[200] = 'Z';  // after the NUL: not part of the key, still copied
         info.setting = QJsonObject{{"exposure", 5}, {"name", "left"}};
 

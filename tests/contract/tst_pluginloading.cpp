@@ -34,10 +34,10 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("missing file") << QStringLiteral("no-such-plugin.so")
-                                      << QStringLiteral("not found");
-        QTest::newRow("text file") << QStringLiteral("notes.so")
-                                   << QStringLiteral("is not an ELF object");
+        QTest::newRow("missing file")
+            << QStringLiteral("no-such-plugin.so") << QStringLiteral("not found");
+        QTest::newRow("text file")
+            << QStringLiteral("notes.so") << QStringLiteral("is not an ELF object");
         QTest::newRow("library without metadata")
             << QStringLiteral(TARSIER_SDK_LIBRARY_FILE)
             << QStringLiteral("Failed to extract plugin meta data");

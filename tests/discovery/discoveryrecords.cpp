@@ -25,8 +25,7 @@ _TSR_DeviceInfo enumerated(const QByteArray& key)
     _TSR_DeviceList list{};
     TSR_EnumDevices(&list, TSR_INTERFACE_ALL);
     for (uint32_t i = 0; list.devices && i < list.count; ++i) {
-        if (key == list.devices[i].key)
-            return list.devices[i];
+        if (key == list.devices[i].key) return list.devices[i];
     }
     return _TSR_DeviceInfo{};
 }
@@ -43,8 +42,7 @@ QStringList functionsCalled()
 {
     QStringList functions;
     for (const QByteArray& line : QByteArray(TSR_Sim_CallLog()).split('\n')) {
-        if (!line.isEmpty())
-            functions << QString::fromLatin1(line.left(line.indexOf(' ')));
+        if (!line.isEmpty()) functions << QString::fromLatin1(line.left(line.indexOf(' ')));
     }
     return functions;
 }

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QStringList>
-
 #include <cstring>
 
 #include "TSSDK.h"

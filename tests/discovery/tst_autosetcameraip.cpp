@@ -162,8 +162,7 @@ void AutoSetCameraIP::listedAddress()
     QFETCH(QString, newAddress);
     {
         StdoutCapture quiet;
-        for (const _TSR_DeviceInfo& device : earlier)
-            autoSetCameraIP(device);
+        for (const _TSR_DeviceInfo& device : earlier) autoSetCameraIP(device);
     }
     const QStringList listed = gTSIPList;
     simhost::clearCalls();
@@ -442,20 +441,18 @@ void AutoSetCameraIP::sdkFailure_data()
                              "TSR_Open"};
     const QStringList closed{"TSR_Close", "TSR_DestroyHandle"};
     const QByteArray none;
-    QTest::newRow("create handle")
-        << QByteArray("TSR_CreateHandle") << none << -101 << true
-        << "Create handle failed! ErrorCode[-101]\n" << QStringList{"TSR_CreateHandle"} << false;
+    QTest::newRow("create handle") << QByteArray("TSR_CreateHandle") << none << -101 << true
+                                   << "Create handle failed! ErrorCode[-101]\n"
+                                   << QStringList{"TSR_CreateHandle"} << false;
     QTest::newRow("force address")
         << QByteArray("TSR_GIGE_ForceIpAddress") << none << -101 << true
         << "Set device ip failed! ErrorCode[-101]\n"
-        << QStringList{"TSR_CreateHandle", "TSR_GIGE_ForceIpAddress", "TSR_DestroyHandle"}
-        << false;
-    QTest::newRow("device info")
-        << QByteArray("TSR_GetDeviceInfo") << none << -101 << true
-        << "Get device info failed! ErrorCode[-101]\n"
-        << QStringList{"TSR_CreateHandle", "TSR_GIGE_ForceIpAddress", "TSR_GetDeviceInfo",
-                       "TSR_DestroyHandle"}
-        << true;
+        << QStringList{"TSR_CreateHandle", "TSR_GIGE_ForceIpAddress", "TSR_DestroyHandle"} << false;
+    QTest::newRow("device info") << QByteArray("TSR_GetDeviceInfo") << none << -101 << true
+                                 << "Get device info failed! ErrorCode[-101]\n"
+                                 << QStringList{"TSR_CreateHandle", "TSR_GIGE_ForceIpAddress",
+                                                "TSR_GetDeviceInfo", "TSR_DestroyHandle"}
+                                 << true;
     QTest::newRow("open") << QByteArray("TSR_Open") << none << -106 << true
                           << "Open camera failed! ErrorCode[-106]\n"
                           << opened + QStringList{"TSR_DestroyHandle"} << true;
@@ -471,8 +468,8 @@ void AutoSetCameraIP::sdkFailure_data()
     // The persistent-address steps are three writes of one function; only
     // the write of the named feature fails.
     QTest::newRow("persistent mask")
-        << QByteArray("TSR_SetStringFeatureValue") << QByteArray("GevPersistentSubnetMask")
-        << -103 << false << "Set GevPersistentSubnetMask failed! ErrorCode[-103]\n"
+        << QByteArray("TSR_SetStringFeatureValue") << QByteArray("GevPersistentSubnetMask") << -103
+        << false << "Set GevPersistentSubnetMask failed! ErrorCode[-103]\n"
         << opened +
                QStringList{"TSR_SetBoolFeatureValue", "TSR_SetStringFeatureValue",
                            "TSR_SetStringFeatureValue"} +

@@ -173,8 +173,7 @@ private slots:
             QCOMPARE(calls.size(), 1);
         else
             QCOMPARE(calls.at(1), "TSR_CreateHandle " + kKey);
-        if (situation == RestartCase::Found)
-            QCOMPARE(calls.last(), "TSR_StartGrabbing " + kKey);
+        if (situation == RestartCase::Found) QCOMPARE(calls.last(), "TSR_StartGrabbing " + kKey);
         camera->CameraLost();
     }
 

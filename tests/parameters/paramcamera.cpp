@@ -26,19 +26,16 @@ bool loadScene(const QByteArray& features, double maxFrameRate)
 
 std::unique_ptr<TarsierCamera> open(const QByteArray& features, double maxFrameRate)
 {
-    if (!loadScene(features, maxFrameRate))
-        return nullptr;
+    if (!loadScene(features, maxFrameRate)) return nullptr;
     std::unique_ptr<TarsierCamera> camera = hostCamera(key);
-    if (!camera->CameraOpen())
-        return nullptr;
+    if (!camera->CameraOpen()) return nullptr;
     simhost::clearCalls();
     return camera;
 }
 
 std::unique_ptr<TarsierCamera> closed(const QByteArray& features)
 {
-    if (!loadScene(features, 100.0))
-        return nullptr;
+    if (!loadScene(features, 100.0)) return nullptr;
     return hostCamera(key);
 }
 
@@ -48,8 +45,7 @@ QStringList written(const char* function, const char* feature, const QByteArray&
         QStringLiteral("%1 %2 %3 ").arg(function, QString::fromUtf8(onKey), feature);
     QStringList values;
     for (const QString& line : simhost::calls()) {
-        if (line.startsWith(prefix))
-            values << line.mid(prefix.size());
+        if (line.startsWith(prefix)) values << line.mid(prefix.size());
     }
     return values;
 }

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QStringList>
-
 #include <memory>
 
 #include "tarsiercamera.h"
@@ -17,8 +16,7 @@ extern const QByteArray key;
 // Loads a scene holding only this camera, with the given "features" object,
 // and opens it; the call log is emptied afterwards. Null when the scene is
 // refused or the camera does not open.
-std::unique_ptr<TarsierCamera> open(const QByteArray& features = "{}",
-                                    double maxFrameRate = 100.0);
+std::unique_ptr<TarsierCamera> open(const QByteArray& features = "{}", double maxFrameRate = 100.0);
 
 // The same camera object, never opened.
 std::unique_ptr<TarsierCamera> closed(const QByteArray& features = "{}");

@@ -58,8 +58,8 @@ void ParameterSetters::gain_data()
     QTest::newRow("level -1 truncates toward zero") << zeroTo32 << -1 << "0" << QStringList();
     QTest::newRow("level 66 beyond the maximum")
         << zeroTo32 << 66 << "33" << QStringList{refused.arg(33)};
-    QTest::newRow("minimum 1 added") << QByteArray(R"({"min": 1, "max": 32})") << 32 << "16"
-                                     << QStringList();
+    QTest::newRow("minimum 1 added")
+        << QByteArray(R"({"min": 1, "max": 32})") << 32 << "16" << QStringList();
     QTest::newRow("negative minimum, toward zero")
         << QByteArray(R"({"min": -8, "max": 8})") << -1 << "-8" << QStringList();
     const QByteArray wide = R"({"min": 0, "max": 1000000})";
@@ -98,8 +98,7 @@ void ParameterSetters::sharpness_data()
     QTest::newRow("level 100 just below 255") << zeroTo255 << 100 << "254";
     QTest::newRow("beyond the bounds, unreported") << zeroTo255 << 101 << "257";
     QTest::newRow("bounds -100..100") << QByteArray(R"({"min": -100, "max": 100})") << 50 << "0";
-    const QByteArray whole64 =
-        R"({"min": -9223372036854775808, "max": 9223372036854775807})";
+    const QByteArray whole64 = R"({"min": -9223372036854775808, "max": 9223372036854775807})";
     QTest::newRow("64-bit bounds, top clamps") << whole64 << 100 << "2147483647";
     QTest::newRow("64-bit bounds, bottom clamps") << whole64 << 0 << "-2147483648";
 }
@@ -236,7 +235,8 @@ void ParameterSetters::mirrors()
     // Start from the opposite, so that a missing write shows.
     const QByteArray start = on ? "false" : "true";
     const char* feature = horizontal ? "ReverseX" : "ReverseY";
-    auto camera = paramcamera::open(QByteArray("{\"") + feature + "\": {\"value\": " + start + "}}");
+    auto camera =
+        paramcamera::open(QByteArray("{\"") + feature + "\": {\"value\": " + start + "}}");
     QVERIFY(camera);
 
     const int status = horizontal ? camera->SetHMirror(on) : camera->SetVMirror(on);

@@ -1,7 +1,6 @@
 // The conversions that keep the parameter arithmetic defined for any camera
 // bound and any host level.
 #include <QtTest>
-
 #include <cmath>
 #include <limits>
 
@@ -62,8 +61,8 @@ void ScaleArithmetic::singlePrecision_data()
     QTest::addColumn<float>("single");
 
     QTest::newRow("rounded") << 0.6 * 100.0 << 60.0f;
-    QTest::newRow("largest float") << double(std::numeric_limits<float>::max())
-                                   << std::numeric_limits<float>::max();
+    QTest::newRow("largest float")
+        << double(std::numeric_limits<float>::max()) << std::numeric_limits<float>::max();
     QTest::newRow("beyond the float range") << 1e300 << std::numeric_limits<float>::infinity();
     QTest::newRow("below the float range") << -1e300 << -std::numeric_limits<float>::infinity();
 }
@@ -83,8 +82,10 @@ void ScaleArithmetic::difference_data()
 
     QTest::newRow("ordinary") << qint64(265) << qint64(10) << 255.0;
     QTest::newRow("reversed") << qint64(-100) << qint64(100) << -200.0;
-    QTest::newRow("whole 64-bit range") << qint64(int64Max) << qint64(int64Min) << 18446744073709551615.0;
-    QTest::newRow("whole range reversed") << qint64(int64Min) << qint64(int64Max) << -18446744073709551615.0;
+    QTest::newRow("whole 64-bit range")
+        << qint64(int64Max) << qint64(int64Min) << 18446744073709551615.0;
+    QTest::newRow("whole range reversed")
+        << qint64(int64Min) << qint64(int64Max) << -18446744073709551615.0;
 }
 
 void ScaleArithmetic::difference()

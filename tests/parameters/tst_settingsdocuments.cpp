@@ -31,10 +31,8 @@ QStringList featuresWritten()
     QStringList features;
     for (const QString& line : simhost::calls()) {
         const QStringList words = line.split(QLatin1Char(' '));
-        if (!words.first().startsWith(QLatin1String("TSR_Set")) || words.size() < 3)
-            continue;
-        if (features.isEmpty() || features.last() != words.at(2))
-            features << words.at(2);
+        if (!words.first().startsWith(QLatin1String("TSR_Set")) || words.size() < 3) continue;
+        if (features.isEmpty() || features.last() != words.at(2)) features << words.at(2);
     }
     return features;
 }
@@ -44,21 +42,17 @@ bool calledInOrder(const QStringList& lines)
 {
     int next = 0;
     for (const QString& line : simhost::calls()) {
-        if (next < lines.size() && line == lines.at(next))
-            ++next;
+        if (next < lines.size() && line == lines.at(next)) ++next;
     }
-    if (next < lines.size())
-        qWarning("not called in order: %s", qPrintable(lines.at(next)));
+    if (next < lines.size()) qWarning("not called in order: %s", qPrintable(lines.at(next)));
     return next == lines.size();
 }
 
 QString call(const char* function, const char* feature = nullptr, const char* value = nullptr)
 {
     QString line = QString::fromLatin1(function) + ' ' + QString::fromUtf8(paramcamera::key);
-    if (feature)
-        line += ' ' + QString::fromLatin1(feature);
-    if (value)
-        line += ' ' + QString::fromLatin1(value);
+    if (feature) line += ' ' + QString::fromLatin1(feature);
+    if (value) line += ' ' + QString::fromLatin1(value);
     return line;
 }
 
@@ -137,24 +131,44 @@ void SettingsDocuments::conversions_data()
     const QByteArray setDouble = "TSR_SetDoubleFeatureValue";
     const QByteArray setBool = "TSR_SetBoolFeatureValue";
     const QByteArray setInt = "TSR_SetIntFeatureValue";
-    QTest::newRow("gain as a number") << QByteArray(R"({"gain": 12})") << setDouble << QByteArray("GainRaw") << QStringList{"6"};
-    QTest::newRow("gain as text") << QByteArray(R"({"gain": "12"})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
-    QTest::newRow("gain not whole: truncated") << QByteArray(R"({"gain": 31.5})") << setDouble << QByteArray("GainRaw") << QStringList{"15"};
-    QTest::newRow("gain negative, not whole") << QByteArray(R"({"gain": -0.9})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
-    QTest::newRow("exposetime beyond int") << QByteArray(R"({"exposetime": 1e12})") << setDouble << QByteArray("ExposureTime") << QStringList{"2147483647"};
-    QTest::newRow("gain as a bool") << QByteArray(R"({"gain": true})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
-    QTest::newRow("gain null") << QByteArray(R"({"gain": null})") << setDouble << QByteArray("GainRaw") << QStringList{"0"};
-    QTest::newRow("exposetime") << QByteArray(R"({"exposetime": 5})") << setDouble << QByteArray("ExposureTime") << QStringList{"5000"};
-    QTest::newRow("exposeTime is another key") << QByteArray(R"({"exposeTime": 5})") << setDouble << QByteArray("ExposureTime") << QStringList();
-    QTest::newRow("gammma") << QByteArray(R"({"gammma": 250})") << setDouble << QByteArray("Gamma") << QStringList{"4"};
-    QTest::newRow("gamma is another key") << QByteArray(R"({"gamma": 250})") << setDouble << QByteArray("Gamma") << QStringList();
-    QTest::newRow("sharp read back: its level") << QByteArray(R"({"sharp": 49.80392074584961})") << setInt << QByteArray("Sharpness") << QStringList{"124"};
-    QTest::newRow("speed not whole") << QByteArray(R"({"speed": 4.99})") << setDouble << QByteArray("AcquisitionFrameRate") << QStringList{"100"};
-    QTest::newRow("speed as text") << QByteArray(R"({"speed": "4"})") << setDouble << QByteArray("AcquisitionFrameRate") << QStringList{"20"};
-    QTest::newRow("HMirror as a bool") << QByteArray(R"({"HMirror": true})") << setBool << QByteArray("ReverseX") << QStringList{"true"};
-    QTest::newRow("HMirror as the number 1") << QByteArray(R"({"HMirror": 1})") << setBool << QByteArray("ReverseX") << QStringList{"false"};
-    QTest::newRow("VMirror as text") << QByteArray(R"({"VMirror": "true"})") << setBool << QByteArray("ReverseY") << QStringList{"false"};
-    QTest::newRow("isHMirror is not read") << QByteArray(R"({"isHMirror": 1})") << setBool << QByteArray("ReverseX") << QStringList();
+    QTest::newRow("gain as a number")
+        << QByteArray(R"({"gain": 12})") << setDouble << QByteArray("GainRaw") << QStringList{"6"};
+    QTest::newRow("gain as text") << QByteArray(R"({"gain": "12"})") << setDouble
+                                  << QByteArray("GainRaw") << QStringList{"0"};
+    QTest::newRow("gain not whole: truncated") << QByteArray(R"({"gain": 31.5})") << setDouble
+                                               << QByteArray("GainRaw") << QStringList{"15"};
+    QTest::newRow("gain negative, not whole") << QByteArray(R"({"gain": -0.9})") << setDouble
+                                              << QByteArray("GainRaw") << QStringList{"0"};
+    QTest::newRow("exposetime beyond int")
+        << QByteArray(R"({"exposetime": 1e12})") << setDouble << QByteArray("ExposureTime")
+        << QStringList{"2147483647"};
+    QTest::newRow("gain as a bool") << QByteArray(R"({"gain": true})") << setDouble
+                                    << QByteArray("GainRaw") << QStringList{"0"};
+    QTest::newRow("gain null") << QByteArray(R"({"gain": null})") << setDouble
+                               << QByteArray("GainRaw") << QStringList{"0"};
+    QTest::newRow("exposetime") << QByteArray(R"({"exposetime": 5})") << setDouble
+                                << QByteArray("ExposureTime") << QStringList{"5000"};
+    QTest::newRow("exposeTime is another key") << QByteArray(R"({"exposeTime": 5})") << setDouble
+                                               << QByteArray("ExposureTime") << QStringList();
+    QTest::newRow("gammma") << QByteArray(R"({"gammma": 250})") << setDouble << QByteArray("Gamma")
+                            << QStringList{"4"};
+    QTest::newRow("gamma is another key")
+        << QByteArray(R"({"gamma": 250})") << setDouble << QByteArray("Gamma") << QStringList();
+    QTest::newRow("sharp read back: its level")
+        << QByteArray(R"({"sharp": 49.80392074584961})") << setInt << QByteArray("Sharpness")
+        << QStringList{"124"};
+    QTest::newRow("speed not whole") << QByteArray(R"({"speed": 4.99})") << setDouble
+                                     << QByteArray("AcquisitionFrameRate") << QStringList{"100"};
+    QTest::newRow("speed as text") << QByteArray(R"({"speed": "4"})") << setDouble
+                                   << QByteArray("AcquisitionFrameRate") << QStringList{"20"};
+    QTest::newRow("HMirror as a bool") << QByteArray(R"({"HMirror": true})") << setBool
+                                       << QByteArray("ReverseX") << QStringList{"true"};
+    QTest::newRow("HMirror as the number 1") << QByteArray(R"({"HMirror": 1})") << setBool
+                                             << QByteArray("ReverseX") << QStringList{"false"};
+    QTest::newRow("VMirror as text") << QByteArray(R"({"VMirror": "true"})") << setBool
+                                     << QByteArray("ReverseY") << QStringList{"false"};
+    QTest::newRow("isHMirror is not read")
+        << QByteArray(R"({"isHMirror": 1})") << setBool << QByteArray("ReverseX") << QStringList();
 }
 
 void SettingsDocuments::conversions()
@@ -201,9 +215,9 @@ void SettingsDocuments::restoreReadsDefaultsBack()
     QJsonObject expected = document(R"({"speed": 2, "isHMirror": 1, "isVMirror": true,
                                         "sysUsage": false, "isWDR": true, "host": "kept"})");
     expected["exposeTime"] = 5.0;
-    expected["adjustPlus"] = 20.0;               // (11 - 1) / 0.5
-    expected["sharp"] = 49.80392074584961;       // float(137 - 10) / 2.55f
-    expected["gamma"] = 62.499997031409436;      // (2 - 1) / 0.016f
+    expected["adjustPlus"] = 20.0;           // (11 - 1) / 0.5
+    expected["sharp"] = 49.80392074584961;   // float(137 - 10) / 2.55f
+    expected["gamma"] = 62.499997031409436;  // (2 - 1) / 0.016f
     QCOMPARE(text(settings), text(expected));
     QCOMPARE(simhost::feature(paramcamera::key, "GainRaw"), "11");
     QCOMPARE(simhost::feature(paramcamera::key, "ExposureTime"), "5000");
@@ -323,12 +337,18 @@ void SettingsDocuments::restoreFailedReadKeepsItsKey_data()
     QTest::addColumn<QByteArray>("feature");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("exposure") << QByteArray("TSR_GetDoubleFeatureValue") << QByteArray("ExposureTime") << "exposeTime";
-    QTest::newRow("gain value") << QByteArray("TSR_GetDoubleFeatureValue") << QByteArray("GainRaw") << "adjustPlus";
-    QTest::newRow("gain minimum") << QByteArray("TSR_GetDoubleFeatureMin") << QByteArray("GainRaw") << "adjustPlus";
-    QTest::newRow("sharpness maximum") << QByteArray("TSR_GetIntFeatureMax") << QByteArray("Sharpness") << "sharp";
-    QTest::newRow("sharpness value") << QByteArray("TSR_GetIntFeatureValue") << QByteArray("Sharpness") << "sharp";
-    QTest::newRow("gamma maximum") << QByteArray("TSR_GetDoubleFeatureMax") << QByteArray("Gamma") << "gamma";
+    QTest::newRow("exposure") << QByteArray("TSR_GetDoubleFeatureValue")
+                              << QByteArray("ExposureTime") << "exposeTime";
+    QTest::newRow("gain value") << QByteArray("TSR_GetDoubleFeatureValue") << QByteArray("GainRaw")
+                                << "adjustPlus";
+    QTest::newRow("gain minimum") << QByteArray("TSR_GetDoubleFeatureMin") << QByteArray("GainRaw")
+                                  << "adjustPlus";
+    QTest::newRow("sharpness maximum")
+        << QByteArray("TSR_GetIntFeatureMax") << QByteArray("Sharpness") << "sharp";
+    QTest::newRow("sharpness value")
+        << QByteArray("TSR_GetIntFeatureValue") << QByteArray("Sharpness") << "sharp";
+    QTest::newRow("gamma maximum")
+        << QByteArray("TSR_GetDoubleFeatureMax") << QByteArray("Gamma") << "gamma";
 }
 
 void SettingsDocuments::restoreFailedReadKeepsItsKey()
@@ -338,17 +358,19 @@ void SettingsDocuments::restoreFailedReadKeepsItsKey()
     QFETCH(QString, kept);
     auto camera = paramcamera::open(nonZeroMinima);
     QVERIFY(camera);
-    QJsonObject settings{{"exposeTime", "host"}, {"adjustPlus", "host"}, {"sharp", "host"},
-                         {"gamma", "host"}};
-    TSR_Sim_FailFeatureCall(paramcamera::key.constData(), function.constData(),
-                            feature.constData(), TSR_E_TIMEOUT, -1);
+    QJsonObject settings{
+        {"exposeTime", "host"}, {"adjustPlus", "host"}, {"sharp", "host"}, {"gamma", "host"}};
+    TSR_Sim_FailFeatureCall(paramcamera::key.constData(), function.constData(), feature.constData(),
+                            TSR_E_TIMEOUT, -1);
 
     camera->RestoreDefaultSettings(settings, 0);
 
-    TSR_Sim_FailFeatureCall(paramcamera::key.constData(), function.constData(),
-                            feature.constData(), TSR_OK, 0);
-    QJsonObject expected{{"exposeTime", 5.0}, {"adjustPlus", 20.0},
-                         {"sharp", 49.80392074584961}, {"gamma", 62.499997031409436}};
+    TSR_Sim_FailFeatureCall(paramcamera::key.constData(), function.constData(), feature.constData(),
+                            TSR_OK, 0);
+    QJsonObject expected{{"exposeTime", 5.0},
+                         {"adjustPlus", 20.0},
+                         {"sharp", 49.80392074584961},
+                         {"gamma", 62.499997031409436}};
     expected[kept] = "host";
     QCOMPARE(text(settings), text(expected));
     camera->CameraStop();

@@ -32,8 +32,8 @@ const QList<soakrig::CameraSpec> cameras = {
 // One SDK call made to fail during a restart, and how the restart must end.
 struct Fault {
     const char* function;
-    bool restarts;      // CameraRestart's result with the fault in place
-    bool framesFlow;    // whether the restarted camera delivers frames
+    bool restarts;    // CameraRestart's result with the fault in place
+    bool framesFlow;  // whether the restarted camera delivers frames
 };
 
 // Every SDK function that CameraRestart calls: the enumeration, then
@@ -89,8 +89,9 @@ private slots:
             entry->camera = hostCamera(spec.key);
             // The signal comes on the SDK's event thread.
             Cycled* raw = entry.get();
-            connect(entry->camera.get(), &CameraInterface::sigCameraLost, this,
-                    [raw] { ++raw->lostSignals; }, Qt::DirectConnection);
+            connect(
+                entry->camera.get(), &CameraInterface::sigCameraLost, this,
+                [raw] { ++raw->lostSignals; }, Qt::DirectConnection);
             QVERIFY(entry->camera->CameraOpen());
             QVERIFY(entry->camera->CameraStart());
             cycled.push_back(std::move(entry));
@@ -145,12 +146,13 @@ private:
             inject(key, fault.function, 0);
             QCOMPARE(camera.IsCameraConnect(), fault.restarts);
             if (qstrcmp(fault.function, "TSR_StartGrabbing") == 0)
-                QCOMPARE(printed, QStringLiteral("start grabbing failed! ErrorCode[%1]\n")
-                                      .arg(injectedStatus));
+                QCOMPARE(
+                    printed,
+                    QStringLiteral("start grabbing failed! ErrorCode[%1]\n").arg(injectedStatus));
             // What a host does when a restart failed, or when it left a camera
             // that sends no frames or no link events: lose it and restart.
-            if (!fault.restarts || !fault.framesFlow
-                || qstrcmp(fault.function, "TSR_SubscribeConnectArg") == 0) {
+            if (!fault.restarts || !fault.framesFlow ||
+                qstrcmp(fault.function, "TSR_SubscribeConnectArg") == 0) {
                 camera.CameraLost();
                 QVERIFY(camera.CameraRestart());
             }

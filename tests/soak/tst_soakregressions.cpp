@@ -65,8 +65,7 @@ private slots:
         // only a real frame of the new stream may be handed out.
         std::vector<unsigned char> image(pixels.size());
         const bool fetched = camera->GetImage(image.data());
-        if (!throughLostLink)
-            QVERIFY(!fetched);
+        if (!throughLostLink) QVERIFY(!fetched);
         if (fetched) QVERIFY(framepattern::isWhole(image.data(), spec.width, spec.height));
         camera->CameraStop();
         camera->CameraClose();

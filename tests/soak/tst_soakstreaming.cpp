@@ -128,11 +128,9 @@ private slots:
         const auto controlEnd = std::chrono::steady_clock::now() + controlTime;
         int round = 0;
         for (; round < maxRounds; ++round) {
-            if (round >= minRounds && std::chrono::steady_clock::now() >= controlEnd)
-                break;
+            if (round >= minRounds && std::chrono::steady_clock::now() >= controlEnd) break;
             for (const auto& step : controlSteps) {
-                for (auto& streamed : streams)
-                    step(*streamed->camera, round);
+                for (auto& streamed : streams) step(*streamed->camera, round);
                 std::this_thread::sleep_for(stepPause);
             }
         }
@@ -143,8 +141,7 @@ private slots:
                      streamed->spec.key.constData());
         }
         stop = true;
-        for (std::thread& poller : pollers)
-            poller.join();
+        for (std::thread& poller : pollers) poller.join();
 
         std::vector<unsigned char> image(128 * 96);
         for (auto& streamed : streams) {
@@ -159,7 +156,8 @@ private slots:
         QCOMPARE(TSR_Sim_OpenHandleCount(), int(streams.size()));
         qInfo("%d control rounds", round);
         for (auto& streamed : streams)
-            qInfo("%s: %ld frames fetched", streamed->spec.key.constData(), streamed->fetched.load());
+            qInfo("%s: %ld frames fetched", streamed->spec.key.constData(),
+                  streamed->fetched.load());
 
         for (auto& streamed : streams) {
             const QByteArray key = streamed->spec.key;

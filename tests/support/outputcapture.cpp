@@ -1,20 +1,19 @@
 #include "outputcapture.h"
 
+#include <unistd.h>
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
-
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 StdoutCapture::StdoutCapture()
 {
     std::fflush(stdout);
     char name[] = "/tmp/stdout-capture-XXXXXX";
     captureFile = mkstemp(name);
-    if (captureFile < 0)
-        qFatal("StdoutCapture: cannot create a temporary file");
+    if (captureFile < 0) qFatal("StdoutCapture: cannot create a temporary file");
     unlink(name);
     savedStdout = dup(STDOUT_FILENO);
     dup2(captureFile, STDOUT_FILENO);
@@ -31,8 +30,7 @@ QString StdoutCapture::text()
 
 void StdoutCapture::restore()
 {
-    if (!active)
-        return;
+    if (!active) return;
     active = false;
     std::fflush(stdout);
     dup2(savedStdout, STDOUT_FILENO);
@@ -57,8 +55,7 @@ QtMessageHandler previousHandler = nullptr;
 void recordMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     QMutexLocker locker(&capturedLock);
-    if (capturedMessages)
-        capturedMessages->append({type, text});
+    if (capturedMessages) capturedMessages->append({type, text});
 }
 
 }  // namespace
@@ -88,8 +85,7 @@ QStringList LogCapture::texts(QtMsgType type) const
 {
     QStringList result;
     for (const LoggedMessage& message : messages()) {
-        if (message.type == type)
-            result << message.text;
+        if (message.type == type) result << message.text;
     }
     return result;
 }
