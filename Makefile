@@ -12,8 +12,8 @@ NETNS_PACKAGES := iproute2 util-linux
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The GigE benchmark's second fake camera is Aravis's own (aravis-tools).
 BENCH_PACKAGES := libbenchmark-dev python3 aravis-tools $(NETNS_PACKAGES)
-# `make test` ends by fuzzing each target.
-TEST_PACKAGES := $(NETNS_PACKAGES) $(FUZZ_PACKAGES)
+# `make test` starts by checking the sources' layout and ends by fuzzing each target.
+TEST_PACKAGES := clang-format $(NETNS_PACKAGES) $(FUZZ_PACKAGES)
 
 # The programs `make run` runs, and what they load.
 RUN_TARGETS := camhost CameraTarsier

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the project three times (plain, AddressSanitizer with
-# UndefinedBehaviorSanitizer, ThreadSanitizer) and runs the whole suite in each,
-# then runs each fuzz target for a bounded time from its seed corpus.
+# Checks the sources' layout, builds the project three times (plain,
+# AddressSanitizer with UndefinedBehaviorSanitizer, ThreadSanitizer) and runs
+# the whole suite in each, then runs each fuzz target for a bounded time from
+# its seed corpus.
 # Any failing test, sanitizer report or fuzzer finding fails the run.
 set -eu
 
@@ -21,6 +22,8 @@ run_suite() {
     cmake --build "$root/$build" -j"$jobs"
     ctest --test-dir "$root/$build" --output-on-failure -j"$jobs"
 }
+
+"$root/scripts/check-layout.sh"
 
 run_suite build
 run_suite build-asan -DTARSIER_SANITIZE=address
