@@ -119,9 +119,8 @@ __attribute__((target("avx2"))) void copyWithAvx2(unsigned char* dst, const unsi
 // do, and when the other thread of the hand-off has just read the frame
 // buffer each such fetch waits for that core, which made the copy in several
 // times slower than the copy out. On this project's machine its speed did not
-// depend on the placement below 8 MiB; from there on it did (0.63 to 0.80 of
-// the fastest wherever the two buffers are not level modulo 64 bytes), so
-// large frames keep the streamed vector copy.
+// depend on the placement up to 8 MiB; at 12 and 20 MB most placements ran at
+// 0.63 to 0.80 of the fastest, so large frames keep the streamed vector copy.
 void copyWithString(unsigned char* dst, const unsigned char* src, std::size_t bytes)
 {
     if (bytes >= streamedBytes) {
