@@ -6,6 +6,7 @@
 #include <new>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -113,13 +114,39 @@ __attribute__((target("avx2"))) void copyWithAvx2(unsigned char* dst, const unsi
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + bytes - vectorBytes), tail);
 }
 
+// The CPU's own string copy (rep movsb, where the CPU says it is fast) does
+// not fetch the destination's lines before it overwrites them. Vector stores
+// do, and when the other thread of the hand-off has just read the frame
+// buffer each such fetch waits for that core, which made the copy in several
+// times slower than the copy out. On this project's machine its speed did not
+// depend on the placement up to 8 MiB; at 12 and 20 MB most placements ran at
+// 0.63 to 0.80 of the fastest, so large frames keep the streamed vector copy.
+void copyWithString(unsigned char* dst, const unsigned char* src, std::size_t bytes)
+{
+    if (bytes >= streamedBytes) {
+        copyWithAvx2(dst, src, bytes);
+        return;
+    }
+    asm volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(bytes) : : "memory");
+}
+
+bool hasFastStringCopy()
+{
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    constexpr unsigned enhancedMovsbBit = 1u << 9;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & enhancedMovsbBit);
+}
+
 #endif
 
 std::vector<FrameCopier> availableCopiers()
 {
     std::vector<FrameCopier> copiers;
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) copiers.push_back({"avx2", copyWithAvx2});
+    if (__builtin_cpu_supports("avx2")) {
+        if (hasFastStringCopy()) copiers.push_back({"rep movsb, avx2 streamed", copyWithString});
+        copiers.push_back({"avx2", copyWithAvx2});
+    }
 #endif
     copiers.push_back({"memcpy", copyWithLibrary});
     return copiers;

@@ -4,9 +4,11 @@
 // destination against the source (a 640x480 frame copied to 16 bytes past
 // the source modulo 4096 goes at 1.9 GB/s instead of 37 on this project's
 // machine), and the host's buffer can lie anywhere. The copy here keeps its
-// speed for every placement: 32-byte vector stores aligned on the destination,
-// in the direction that keeps loads clear of pending stores, streamed past the
-// caches for frames too large for them to keep.
+// speed for every placement: the CPU's own string copy where the CPU says it
+// is fast (it also spares the hand-off's other core a fetch of every line it
+// overwrites), else 32-byte vector stores aligned on the destination, in the
+// direction that keeps loads clear of pending stores; for frames too large
+// for the caches to keep, vector stores streamed past them.
 #ifndef FRAMECOPY_H
 #define FRAMECOPY_H
 

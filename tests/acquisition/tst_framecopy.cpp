@@ -19,8 +19,8 @@ namespace {
 constexpr unsigned char kGuard = 0xee;
 constexpr std::size_t kGuardBytes = 64;
 constexpr std::size_t kPage = 4096;
-// The copier's thresholds: below two blocks it leaves the copy to the library,
-// from 8 MiB on it streams.
+// The copiers' thresholds: below two blocks the vector copier leaves the copy
+// to the library, from 8 MiB on both copiers stream.
 constexpr std::size_t kSmall = 256;
 constexpr std::size_t kStreamed = std::size_t(8) << 20;
 
