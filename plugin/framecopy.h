@@ -1,9 +1,9 @@
 // The frame copies of the hand-off and the buffer they fill.
 //
-// The C library's copy slows down many times for some placements of the
+// The C library's copy can slow down many times for some placements of the
 // destination against the source (a 640x480 frame copied to 16 bytes past
-// the source modulo 4096 goes at 1.9 GB/s instead of 37 on this project's
-// machine), and the host's buffer can lie anywhere. The copy here keeps its
+// the source modulo 4096 went at 1.9 GB/s instead of 37 on one of this
+// project's machines), and the host's buffer can lie anywhere. The copy here keeps its
 // speed for every placement: the CPU's own string copy where the CPU says it
 // is fast (it also spares the hand-off's other core a fetch of every line it
 // overwrites), else 32-byte vector stores aligned on the destination, in the
