@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
 
 // Generous: sanitizer builds on a loaded machine are slow; a hung camhost still ends the test.
 constexpr int runTimeoutMs = 60000;
+
+QString scriptProgram() { return QStandardPaths::findExecutable(QStringLiteral("script")); }
 
 }  // namespace
 
@@ -111,6 +114,18 @@ CamhostResult CamhostRun::run(const QStringList& arguments)
 CamhostResult CamhostRun::runWithPlugin(const QStringList& arguments)
 {
     return run(QStringList{QStringLiteral("--plugin"), builtPlugin()} + arguments);
+}
+
+bool CamhostRun::canRunOnTerminal() { return !scriptProgram().isEmpty(); }
+
+CamhostResult CamhostRun::runOnTerminal(const QString& commandLine)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.start(scriptProgram(),
+                  {"-q", "-e", "-c", "'" + camhostProgram() + "' " + commandLine, "/dev/null"});
+    return finish(process);
 }
 
 void CamhostRun::start(QProcess& process, const QStringList& arguments)

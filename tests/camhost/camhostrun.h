@@ -46,6 +46,12 @@ public:
     // As run, but passes the built plugin with --plugin first.
     CamhostResult runWithPlugin(const QStringList& arguments);
 
+    // Whether runOnTerminal can run: it needs script(1).
+    static bool canRunOnTerminal();
+    // Runs `camhost COMMAND_LINE` with a terminal (from script(1)) for its
+    // standard output; out holds what the terminal showed.
+    CamhostResult runOnTerminal(const QString& commandLine);
+
     // Starts camhost without waiting, for tests that signal it.
     void start(QProcess& process, const QStringList& arguments);
     static CamhostResult finish(QProcess& process);

@@ -3,7 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include "camhostrun.h"
@@ -168,14 +167,8 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, redrawn);
         QFETCH(QString, lastLine);
-        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
-        if (script.isEmpty()) QSKIP("script(1) is not installed");
-        QProcess process;
-        process.setProcessEnvironment(runner->environment());
-        process.setWorkingDirectory(runner->path(QString()));
-        process.start(script,
-                      {"-q", "-e", "-c", "'" + camhostProgram() + "' " + command, "/dev/null"});
-        const CamhostResult result = CamhostRun::finish(process);
+        if (!CamhostRun::canRunOnTerminal()) QSKIP("script(1) is not installed");
+        const CamhostResult result = runner->runOnTerminal(command);
         QVERIFY2(result.exitCode == 0, describe(result));
         QVERIFY2(result.out.contains(redrawn), describe(result));
         const QStringList output = result.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

@@ -1,7 +1,6 @@
 // Every frame kept: grab with a numbered pattern saves each frame it waits
 // for, and stream --raw writes every frame's bytes to standard output.
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 #include <csignal>
 
@@ -158,14 +157,8 @@ private slots:
     // Binary frames would garble a terminal; script(1) gives camhost one.
     void rawStreamRefusesATerminal()
     {
-        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
-        if (script.isEmpty()) QSKIP("script(1) is not installed");
-        QProcess process;
-        process.setProcessEnvironment(runner->environment());
-        process.setWorkingDirectory(runner->path(QString()));
-        process.start(script,
-                      {"-q", "-e", "-c", "'" + camhostProgram() + "' stream --raw", "/dev/null"});
-        const CamhostResult result = CamhostRun::finish(process);
+        if (!CamhostRun::canRunOnTerminal()) QSKIP("script(1) is not installed");
+        const CamhostResult result = runner->runOnTerminal(QStringLiteral("stream --raw"));
         QVERIFY2(result.exitCode == 1, describe(result));
         QVERIFY2(result.out.startsWith(QStringLiteral("camhost: --raw writes binary frames; send "
                                                       "standard output to a pipe or a file\r\n")),

@@ -7,11 +7,10 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "TSSDK.h"
+#include "linkevents.h"
 #include "peerprocess.h"
 #include "rampframes.h"
 
@@ -25,36 +24,6 @@ QByteArray keyOf(const QString& serial)
 {
     return QByteArrayLiteral("Tarsier-TS-GV1-") + serial.toUtf8();
 }
-
-// Link events as the event thread delivers them.
-struct LinkEvents {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    QList<int> events;
-
-    static void callback(const _TSR_SConnectArg* arg, void* user)
-    {
-        auto* self = static_cast<LinkEvents*>(user);
-        {
-            std::lock_guard<std::mutex> lock(self->mutex);
-            self->events << arg->event;
-        }
-        self->arrived.notify_all();
-    }
-
-    bool waitForFirst(int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [this] { return !events.isEmpty(); });
-    }
-
-    QList<int> received()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return events;
-    }
-};
 
 // A handle of a camera, opened when the camera could be; destroyed with it.
 class OpenedCamera {

@@ -8,13 +8,12 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "TSSDK.h"
 #include "devicefixture.h"
 #include "handlecalls.h"
+#include "linkevents.h"
 
 namespace {
 
@@ -53,30 +52,6 @@ private:
 
     TSR_HANDLE handle_ = nullptr;
     int status_ = TSR_OK;
-};
-
-// Link events of a handle, as its event thread delivers them.
-struct LinkEvents {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    QList<int> events;
-
-    static void callback(const _TSR_SConnectArg* arg, void* user)
-    {
-        auto* self = static_cast<LinkEvents*>(user);
-        {
-            std::lock_guard<std::mutex> lock(self->mutex);
-            self->events << arg->event;
-        }
-        self->arrived.notify_all();
-    }
-
-    bool waitForOffline(int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [this] { return events.contains(TSR_EVENT_OFFLINE); });
-    }
 };
 
 const char* setterOf(const QString& kind)
@@ -334,7 +309,7 @@ void SdkContractTest::lostDeviceAnswersEachCall()
     LinkEvents link;
     QCOMPARE(TSR_SubscribeConnectArg(handle, &LinkEvents::callback, &link), TSR_OK);
     QVERIFY(devicefixture::unplug());
-    const bool lost = link.waitForOffline(15000);
+    const bool lost = link.waitFor(TSR_EVENT_OFFLINE, 15000);
     QVERIFY(devicefixture::plug());
     QVERIFY2(lost, "the loss was not reported within 15 s");
 
