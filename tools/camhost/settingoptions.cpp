@@ -103,4 +103,11 @@ bool SettingOptions::sets(const QString& name) const
     return false;
 }
 
-const SettingsRequest& SettingOptions::request() const { return settings; }
+int SettingOptions::openCamera(CameraSession& session, const QString& selector, Frame& frame) const
+{
+    if (!session.open(selector) || !session.allocateFrame(frame)) {
+        printError(session.error());
+        return ExitCode::CameraFailure;
+    }
+    return applySettings(session, settings);
+}

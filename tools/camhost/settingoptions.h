@@ -14,6 +14,7 @@
 #include "assignments.h"
 
 class CameraSession;
+struct Frame;
 
 struct SettingsRequest {
     QString documentName;  // as given on the command line; empty for no document
@@ -42,7 +43,10 @@ public:
     QString accept(const QCommandLineParser& parser);
     // Whether --set names the setting, "trigger" say.
     bool sets(const QString& name) const;
-    const SettingsRequest& request() const;
+    // Opens the selected camera, sizes the frame to it and applies the
+    // settings; ExitCode::Success, or the failure's exit code with why on
+    // standard error.
+    int openCamera(CameraSession& session, const QString& selector, Frame& frame) const;
 
 private:
     const QCommandLineOption setOpt{

@@ -81,12 +81,8 @@ public:
     {
         CameraSession session(factory);
         Frame frame;
-        if (!session.open(camera) || !session.allocateFrame(frame)) {
-            printError(session.error());
-            return ExitCode::CameraFailure;
-        }
-        const int settingsStatus = applySettings(session, settingOptions.request());
-        if (settingsStatus != ExitCode::Success) return settingsStatus;
+        const int opened = settingOptions.openCamera(session, camera, frame);
+        if (opened != ExitCode::Success) return opened;
         if (!session.start()) {
             printError(session.error());
             return ExitCode::CameraFailure;

@@ -59,12 +59,8 @@ public:
     {
         CameraSession session(factory);
         Frame frame;
-        if (!session.open(camera) || !session.allocateFrame(frame)) {
-            printError(session.error());
-            return ExitCode::CameraFailure;
-        }
-        const int settingsStatus = applySettings(session, settingOptions.request());
-        if (settingsStatus != ExitCode::Success) return settingsStatus;
+        const int opened = settingOptions.openCamera(session, camera, frame);
+        if (opened != ExitCode::Success) return opened;
         // After the settings, which may name a trigger mode, and before the start,
         // so that no free-running frame is taken for a triggered one.
         session.camera().CameraChangeTrig(CAMERA_TRIG_SOFTWARE);
