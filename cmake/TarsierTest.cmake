@@ -36,7 +36,8 @@ endfunction()
 # touch the network. Every test of the GigE backend needs it.
 #
 # Under ThreadSanitizer, reports raised from inside the uninstrumented Qt (or,
-# on the GigE backend, GLib and Aravis) libraries are not ours.
+# on the GigE backend, GLib and Aravis) libraries are not ours; under
+# LeakSanitizer, neither are the few that tests/qt-leaks.supp names.
 function(tarsier_add_test_run)
     cmake_parse_arguments(ARG "PRIVATE_NETWORK" "NAME;TARGET;BACKEND;TIMEOUT"
         "ARGS;ENVIRONMENT;LABELS" ${ARGN})
@@ -69,5 +70,8 @@ function(tarsier_add_test_run)
     if(TARSIER_SANITIZE STREQUAL "thread")
         set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT
             "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${suppressions}")
+    elseif(TARSIER_SANITIZE STREQUAL "address")
+        set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/qt-leaks.supp")
     endif()
 endfunction()
